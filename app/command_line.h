@@ -1,0 +1,27 @@
+// lumora's command line: options, the script to run, its arguments.
+#pragma once
+
+#include <QStringList>
+#include <deque>
+#include <optional>
+
+namespace orvel {
+
+struct Invocation {
+    enum class Action { RunFile, RunText, AskForFile, Version, Help, Usage };
+    Action action = Action::AskForFile;
+    bool console = false;
+    std::deque<int> answers;
+    QString script;          // file name, or the program text for -e
+    QStringList scriptArgs;  // arguments after the script
+    QString error;           // set for Usage: what was wrong
+};
+
+Invocation parseCommandLine(const QStringList &args);
+
+QString usageText();
+
+// The arguments as one command-line text, quoted where they hold blanks.
+QString joinArguments(const QStringList &args);
+
+}  // namespace orvel

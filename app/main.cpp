@@ -1,0 +1,101 @@
+// lumora's entry: reads the command line, chooses console or desktop mode,
+// creates the engine and runs the script.
+#include "command_line.h"
+#include "console_user.h"
+#include "desktop_user.h"
+#include "engine/engine.h"
+#include "engine/resource_tables.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <cstdio>
+#include <memory>
+
+using namespace orvel;
+
+namespace {
+
+enum ExitStatus { Success = 0, ErrorsReported = 1, CannotStart = 2 };
+
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+void print(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+// Asks for a script when none was named: a file dialog on the desktop,
+// else an input box.
+std::optional<QString> askForScript(UserInteraction &user)
+{
+    if (auto chosen = user.openFileName(QStringLiteral("Orvelプログラムを指定して実行"),
+                                        QStringLiteral("Orvelファイル|*.kiv|")))
+        return chosen;
+    return user.inputBox(QStringLiteral("Orvelプログラムファイル名を入力してください。"),
+                         QStringLiteral("Orvel"), QString());
+}
+
+int runInvocation(const Invocation &inv, UserInteraction &user, bool console)
+{
+    Engine engine(user);
+    engine.runMode = RunMode::ScriptFile;
+    const qint32 checkNumber = 0x4f72 ^ qint32(QDate::currentDate().toJulianDay());
+    QString script = inv.script;
+    if (inv.action == Invocation::Action::AskForFile) {
+        if (console) {
+            print(stderr, usageText());
+            return CannotStart;
+        }
+        std::optional<QString> chosen = askForScript(user);
+        if (!chosen || chosen->isEmpty())
+            return Success;
+        script = *chosen;
+    }
+    engine.commandLineText = joinArguments(inv.scriptArgs);
+    if (inv.action == Invocation::Action::RunText) {
+        engine.run(inv.script, checkNumber, QString(), false);
+    } else if (!engine.runFile(script, checkNumber, false)) {
+        return CannotStart;
+    }
+    return engine.reportedErrors() > 0 ? ErrorsReported : Success;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const Invocation inv = parseCommandLine(args);
+    switch (inv.action) {
+    case Invocation::Action::Version:
+        print(stdout, QStringLiteral("lumora (Orvel) %1\n").arg(QStringLiteral(ORVEL_VERSION)));
+        return Success;
+    case Invocation::Action::Help:
+        print(stdout, usageText());
+        return Success;
+    case Invocation::Action::Usage:
+        print(stderr, inv.error + u'\n' + usageText());
+        return CannotStart;
+    default:
+        break;
+    }
+
+    const bool console = inv.console || !hasDisplay();
+    if (console)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orvel"));
+    QApplication::setApplicationVersion(QStringLiteral(ORVEL_VERSION));
+    std::unique_ptr<UserInteraction> user;
+    if (console)
+        user = std::make_unique<ConsoleUser>(inv.answers);
+    else
+        user = std::make_unique<DesktopUser>();
+    return runInvocation(inv, *user, console);
+}

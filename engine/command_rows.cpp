@@ -1,0 +1,169 @@
+// The CommandTable's rows, in the order that decides partial matches
+// (the first registered name contained in a verb wins). A row without a
+// handler is a command whose family is not available in this build; it is
+// reported as an unknown command.
+#include "command_table.h"
+
+#include "calc_commands.h"
+#include "show_command.h"
+
+namespace orvel {
+
+namespace {
+struct CommandRow {
+    CommandHandler handler;
+    QString names;
+    int flags;
+    QString particles;
+};
+}  // namespace
+
+void registerAllCommands(CommandTable &table)
+{
+    const CommandRow rows[] = {
+    {nullptr, QStringLiteral("宣言"), 1, {}},
+    {nullptr, QStringLiteral("画像コピー"), 2, QStringLiteral("で")},
+    {nullptr, QStringLiteral("抜ける,ぬける"), 0, {}},
+    {commands::show, QStringLiteral("表示"), 0, {}},
+    {nullptr, QStringLiteral("繰り返"), 0, {}},
+    {nullptr, QStringLiteral("作れ,作"), 1, {}},
+    {nullptr, QStringLiteral("起動して待"), 1, {}},
+    {nullptr, QStringLiteral("起動"), 1, {}},
+    {nullptr, QStringLiteral("待て"), 0, {}},
+    {nullptr, QStringLiteral("休憩"), 0, {}},
+    {commands::change, QStringLiteral("変え"), 2, {}},
+    {nullptr, QStringLiteral("使う,使"), 1, QStringLiteral("として")},
+    {nullptr, QStringLiteral("終了"), 0, {}},
+    {nullptr, QStringLiteral("待機"), 0, {}},
+    {nullptr, QStringLiteral("飛べ,飛"), 1, {}},
+    {nullptr, QStringLiteral("辞書保存"), 2, {}},
+    {nullptr, QStringLiteral("辞書初期化"), 2, {}},
+    {nullptr, QStringLiteral("開始"), 2, {}},
+    {nullptr, QStringLiteral("送信"), 1, {}},
+    {nullptr, QStringLiteral("追加保存"), 2, {}},
+    {nullptr, QStringLiteral("保存"), 2, {}},
+    {nullptr, QStringLiteral("すべて選択"), 1, {}},
+    {nullptr, QStringLiteral("選択"), 1, {}},
+    {nullptr, QStringLiteral("開け,開"), 1, {}},
+    {nullptr, QStringLiteral("追加"), 1, {}},
+    {nullptr, QStringLiteral("閉じる,閉じ"), 0, {}},
+    {nullptr, QStringLiteral("入力"), 1, {}},
+    {nullptr, QStringLiteral("入力２"), 1, {}},
+    {nullptr, QStringLiteral("印刷"), 0, {}},
+    {nullptr, QStringLiteral("アクティブ"), 1, {}},
+    {nullptr, QStringLiteral("消せ,消す,消し"), 1, {}},
+    {commands::calculateCommand, QStringLiteral("計算"), 1, {}},
+    {commands::addCommand, QStringLiteral("足せ"), 1, {}},
+    {commands::subtractCommand, QStringLiteral("引け"), 0, {}},
+    {commands::runCommandText, QStringLiteral("命令"), 2, {}},
+    {nullptr, QStringLiteral("閉じない"), 0, {}},
+    {nullptr, QStringLiteral("設定"), 2, {}},
+    {nullptr, QStringLiteral("日本語処理"), 1, {}},
+    {nullptr, QStringLiteral("実行"), 1, {}},
+    {nullptr, QStringLiteral("参照"), 1, {}},
+    {nullptr, QStringLiteral("呼び出せ"), 0, {}},
+    {nullptr, QStringLiteral("並び替え"), 2, {}},
+    {nullptr, QStringLiteral("報告"), 1, {}},
+    {nullptr, QStringLiteral("パターン検索,パターンマッチ"), 1, {}},
+    {nullptr, QStringLiteral("パターンサブマッチ"), 1, {}},
+    {nullptr, QStringLiteral("検索"), 1, {}},
+    {nullptr, QStringLiteral("置き換え,置換"), 1, {}},
+    {nullptr, QStringLiteral("交換"), 2, {}},
+    {nullptr, QStringLiteral("入れ"), 0, {}},
+    {nullptr, QStringLiteral("分岐"), 0, {}},
+    {nullptr, QStringLiteral("利用"), 0, {}},
+    {nullptr, QStringLiteral("復元"), 0, {}},
+    {nullptr, QStringLiteral("焦点,フォーカス"), 1, {}},
+    {nullptr, QStringLiteral("最前面"), 1, {}},
+    {nullptr, QStringLiteral("最背面"), 1, {}},
+    {nullptr, QStringLiteral("再描画"), 0, {}},
+    {nullptr, QStringLiteral("ついて"), 1, {}},
+    {nullptr, QStringLiteral("ついておわり,ついて終わり"), 1, {}},
+    {nullptr, QStringLiteral("ポップアップメニュー"), 1, {}},
+    {nullptr, QStringLiteral("移動開始"), 1, {}},
+    {nullptr, QStringLiteral("挿入"), 2, {}},
+    {nullptr, QStringLiteral("手前,しない"), 0, {}},
+    {commands::goBack, QStringLiteral("戻"), 0, {}},
+    {nullptr, QStringLiteral("再起動"), 1, {}},
+    {nullptr, QStringLiteral("ログオフ"), 1, {}},
+    {nullptr, QStringLiteral("強制終了"), 1, {}},
+    {nullptr, QStringLiteral("スタンバイ"), 1, {}},
+    {nullptr, QStringLiteral("関連づけ,関連付け"), 2, {}},
+    {nullptr, QStringLiteral("移動"), 2, {}},
+    {nullptr, QStringLiteral("コピー"), 1, {}},
+    {nullptr, QStringLiteral("貼り付け"), 1, {}},
+    {nullptr, QStringLiteral("切り取り"), 1, {}},
+    {nullptr, QStringLiteral("削除"), 1, {}},
+    {nullptr, QStringLiteral("ファイル属性変更"), 2, {}},
+    {nullptr, QStringLiteral("変更"), 2, {}},
+    {nullptr, QStringLiteral("圧縮"), 2, {}},
+    {nullptr, QStringLiteral("解凍"), 2, {}},
+    {nullptr, QStringLiteral("ダウンロード"), 2, {}},
+    {nullptr, QStringLiteral("アップロード"), 2, {}},
+    {nullptr, QStringLiteral("バックアップ"), 2, {}},
+    {nullptr, QStringLiteral("リピート再生"), 1, {}},
+    {nullptr, QStringLiteral("再生"), 1, {}},
+    {nullptr, QStringLiteral("一時停止"), 0, {}},
+    {nullptr, QStringLiteral("再開"), 0, {}},
+    {nullptr, QStringLiteral("停止"), 0, {}},
+    {nullptr, QStringLiteral("演奏"), 1, {}},
+    {nullptr, QStringLiteral("クリア"), 0, {}},
+    {nullptr, QStringLiteral("いれ"), 0, {}},  // 入れ
+    {commands::show, QStringLiteral("ひょうじ"), 0, {}},  // 表示
+    {nullptr, QStringLiteral("くりかえ"), 0, {}},  // 繰り返
+    {nullptr, QStringLiteral("つく"), 0, {}},  // 作れ
+    {nullptr, QStringLiteral("きどう"), 0, {}},  // 起動
+    {nullptr, QStringLiteral("きどうしてまて"), 0, {}},  // 起動して待
+    {nullptr, QStringLiteral("まて"), 0, {}},  // 待て
+    {nullptr, QStringLiteral("きゅうけい"), 0, {}},  // 休憩
+    {commands::change, QStringLiteral("かえ"), 0, {}},  // 変え
+    {nullptr, QStringLiteral("つかう"), 0, {}},  // 使う
+    {nullptr, QStringLiteral("しゅうりょう"), 0, {}},  // 終了
+    {nullptr, QStringLiteral("たいき"), 0, {}},  // 待機
+    {nullptr, QStringLiteral("とべ,とび"), 0, {}},  // 飛べ
+    {nullptr, QStringLiteral("ついかほぞん"), 0, {}},  // 追加保存
+    {nullptr, QStringLiteral("ほぞん"), 0, {}},  // 保存
+    {nullptr, QStringLiteral("せんたく"), 0, {}},  // 選択
+    {nullptr, QStringLiteral("ひらけ,ひら"), 0, {}},  // 開け
+    {nullptr, QStringLiteral("ついか"), 0, {}},  // 追加
+    {nullptr, QStringLiteral("とじる,とじ"), 0, {}},  // 閉じる
+    {nullptr, QStringLiteral("にゅうりょく"), 0, {}},  // 入力
+    {nullptr, QStringLiteral("いんさつ"), 0, {}},  // 印刷
+    {nullptr, QStringLiteral("けせ"), 0, {}},  // 消せ
+    {commands::calculateCommand, QStringLiteral("けいさん"), 0, {}},  // 計算
+    {commands::addCommand, QStringLiteral("たせ"), 0, {}},  // 足せ
+    {commands::subtractCommand, QStringLiteral("ひけ"), 0, {}},  // 引け
+    {commands::runCommandText, QStringLiteral("めいれい"), 0, {}},  // 命令
+    {nullptr, QStringLiteral("とじない"), 0, {}},  // 閉じない
+    {nullptr, QStringLiteral("せってい"), 0, {}},  // 設定
+    {nullptr, QStringLiteral("じしょほぞん"), 0, {}},  // 辞書保存
+    {nullptr, QStringLiteral("にほんごしょり"), 0, {}},  // 日本語処理
+    {nullptr, QStringLiteral("せんげん"), 0, {}},  // 宣言
+    {nullptr, QStringLiteral("じっこう"), 0, {}},  // 実行
+    {nullptr, QStringLiteral("さんしょう"), 0, {}},  // 参照
+    {nullptr, QStringLiteral("しょうてん"), 0, {}},  // 焦点
+    {nullptr, QStringLiteral("さいぜんめん"), 0, {}},  // 最前面
+    {nullptr, QStringLiteral("さいはいめん"), 0, {}},  // 最背面
+    {nullptr, QStringLiteral("さいびょうが"), 0, {}},  // 再描画
+    {nullptr, QStringLiteral("いどうかいし"), 0, {}},  // 移動開始
+    {nullptr, QStringLiteral("そうにゅう"), 0, {}},  // 挿入
+    {nullptr, QStringLiteral("てまえ"), 0, {}},  // 手前
+    {nullptr, QStringLiteral("さいきどう"), 0, {}},  // 再起動
+    {nullptr, QStringLiteral("きょうせいしゅうりょう"), 0, {}},  // 強制終了
+    {nullptr, QStringLiteral("かんれんづけ"), 0, {}},  // 関連づけ
+    {nullptr, QStringLiteral("いどう"), 0, {}},  // 移動
+    {nullptr, QStringLiteral("さくじょ"), 0, {}},  // 削除
+    {nullptr, QStringLiteral("へんこう"), 0, {}},  // 変更
+    {nullptr, QStringLiteral("あっしゅく"), 0, {}},  // 圧縮
+    {nullptr, QStringLiteral("かいとう"), 0, {}},  // 解凍
+    {nullptr, QStringLiteral("さいせい"), 0, {}},  // 再生
+    {nullptr, QStringLiteral("リピートさいせい"), 0, {}},  // リピート再生
+    {nullptr, QStringLiteral("いちじていし"), 0, {}},  // 一時停止
+    {nullptr, QStringLiteral("ていし"), 0, {}},  // 停止
+    {nullptr, QStringLiteral("えんそう"), 0, {}},  // 演奏
+    };
+    for (const CommandRow &row : rows)
+        table.registerCommand(row.handler, row.names, row.flags, row.particles);
+}
+
+}  // namespace orvel

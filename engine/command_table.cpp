@@ -1,0 +1,127 @@
+// Command registration, partial matching, and the binding of particle-
+// marked arguments for handlers and function calls.
+#include "command_table.h"
+
+#include "loader.h"
+#include "text_search.h"
+
+namespace orvel {
+
+void CommandTable::registerCommand(CommandHandler handler, const QString &names, int flags,
+                                   const QString &particles)
+{
+    registerRow(*this, handler, names, flags, particles);
+}
+
+const CommandEntry *CommandTable::findPartial(const QString &verb) const
+{
+    for (const CommandEntry &entry : inOrder()) {
+        if (verb.contains(entry.name, Qt::CaseInsensitive))
+            return &entry;
+    }
+    return nullptr;
+}
+
+QStringList splitParticles(const QString &particles)
+{
+    return particles.isEmpty() ? QStringList() : particles.split(u',');
+}
+
+// "に" and "へ" are the same particle.
+static QString sameParticle(const QString &particle)
+{
+    return particle == u"に" ? QStringLiteral("へ") : particle;
+}
+
+void bindArguments(LineRecord &record, std::initializer_list<QString *> bindSlots)
+{
+    QStringList particles;
+    for (QString *slot : bindSlots)
+        particles << *slot;
+    markParticles(record, particles);
+    qsizetype i = 0;
+    for (QString *slot : bindSlots)
+        *slot = particles.value(i++);
+}
+
+void bindMarked(const LineRecord &record, std::initializer_list<QString *> bindSlots)
+{
+    const QStringList parts = record.work.split(MarkChar);
+    for (qsizetype i = 1; i < parts.size(); i += 2) {
+        const QString particle = sameParticle(parts[i]);
+        for (QString *slot : bindSlots) {
+            if (sameParticle(*slot) == particle)
+                *slot = parts[i - 1];
+        }
+    }
+}
+
+// Finds the last occurrence of particle `q` (preferring one followed by
+// "、") at or before `before`, skipping occurrences inside earlier marks.
+static qsizetype findParticle(const QString &text, const QString &q, qsizetype before)
+{
+    while (true) {
+        qsizetype at = findLastOutside(text, q + u'、', before);
+        if (at < 0)
+            at = findLastOutside(text, q, before);
+        if (at < 0 || at + 1 >= text.size() || text[at + 1] != MarkChar)
+            return at;
+        if (at == 0)
+            return -1;
+        before = at - 1;
+    }
+}
+
+// The parts of `text` cut at every ",", "、" or "，" outside brackets; a
+// separator first in the text or right after a cut does not cut.
+static QStringList cutByPosition(const QString &text)
+{
+    QStringList parts;
+    qsizetype start = 0;
+    qsizetype from = 1;
+    while (true) {
+        qsizetype cut = -1;
+        for (const QString &sep : {QStringLiteral(","), QStringLiteral("、"), QStringLiteral("，")}) {
+            const qsizetype at = findOutside(text, sep, from);
+            if (at >= 0 && (cut < 0 || at < cut))
+                cut = at;
+        }
+        if (cut < 0)
+            break;
+        parts << text.mid(start, cut - start);
+        start = cut + 1;
+        from = cut + 2;
+    }
+    parts << text.mid(start);
+    return parts;
+}
+
+QStringList orderParticles(const QString &arguments, const QStringList &joshi, int flags)
+{
+    QString work = arguments;
+    for (const QString &q : joshi) {
+        if (q.isEmpty())
+            continue;
+        const qsizetype at = findParticle(work, q, -1);
+        if (at >= 0)
+            work = work.left(at) + MarkChar + q + MarkChar + work.mid(at + q.size());
+    }
+    if (work.count(MarkChar) < flags)
+        return cutByPosition(arguments);
+
+    work.replace(QString(MarkChar) + u'、', QString(MarkChar));
+    const QStringList parts = work.split(MarkChar);
+    QStringList result;
+    for (qsizetype i = 0; i < joshi.size(); ++i)
+        result << QString();
+    for (qsizetype i = 1; i < parts.size(); i += 2) {
+        const QString particle = sameParticle(parts[i]);
+        for (qsizetype s = 0; s < joshi.size(); ++s) {
+            if (sameParticle(joshi[s]) == particle)
+                result[s] = trimBlanks(parts[i - 1]);
+        }
+    }
+    return result;
+}
+
+}  // namespace orvel

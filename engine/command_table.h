@@ -1,0 +1,66 @@
+// The CommandTable: every verb the language knows, with its handler, and
+// the routines by which handlers receive their particle-marked arguments.
+#pragma once
+
+#include "keyed_table.h"
+#include "line_record.h"
+
+namespace orvel {
+
+// One registered alias (shared shape of command, function and setting rows).
+template <typename Handler>
+struct TableEntry {
+    QString name;
+    int flags = 0;
+    QStringList joshi;  // particle list
+    Handler handler = nullptr;
+};
+
+using CommandEntry = TableEntry<CommandHandler>;
+
+class CommandTable : public KeyedTable<CommandEntry> {
+public:
+    // Adds one entry per alias of `names` (comma-separated). `particles` is
+    // a comma-separated particle list or "". A null handler stands for a
+    // command whose family is not available: it is reported as unknown.
+    void registerCommand(CommandHandler handler, const QString &names, int flags,
+                         const QString &particles = {});
+
+    // The first entry, in registration order, whose name occurs in `verb`.
+    const CommandEntry *findPartial(const QString &verb) const;
+};
+
+// Splits a registration text at "," into its particles.
+QStringList splitParticles(const QString &particles);
+
+// Registration shared by every table: one entry per alias; a particle list
+// with flags 0 takes the number of commas as its flags.
+template <typename Table, typename Handler>
+void registerRow(Table &table, Handler handler, const QString &names, int flags,
+                 const QString &particles)
+{
+    if (!particles.isEmpty() && flags == 0)
+        flags = int(particles.count(u','));
+    const QStringList joshi = splitParticles(particles);
+    for (const QString &alias : names.split(u','))
+        table.add(alias, TableEntry<Handler>{alias, flags, joshi, handler});
+}
+
+// Binds the particles held in `bindSlots` (each slot holds its particle on
+// entry and its trimmed argument text, or "", on return). Re-marks the
+// record's work text.
+void bindArguments(LineRecord &record, std::initializer_list<QString *> bindSlots);
+
+// Fast variant for particles already marked by the executor: each slot
+// whose particle is marked receives the untrimmed text before it; other
+// bindSlots keep their particle text.
+void bindMarked(const LineRecord &record, std::initializer_list<QString *> bindSlots);
+
+// Orders the argument text of a call by the entry's particles, or cuts it
+// by position when it names fewer particles than `flags` asks for.
+QStringList orderParticles(const QString &arguments, const QStringList &joshi, int flags);
+
+// Registers every command row, in the order that decides partial matches.
+void registerAllCommands(CommandTable &table);
+
+}  // namespace orvel

@@ -1,0 +1,184 @@
+// The engine object: construction of the tables, the run life cycle and
+// the public operations.
+#include "engine.h"
+
+#include "calc_cache.h"
+#include "expression.h"
+#include "loader.h"
+#include "script_text.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QRandomGenerator>
+
+namespace orvel {
+
+QString fileNamePart(const QString &path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+    return path.mid(cut + 1);
+}
+
+Engine::Engine(UserInteraction &user) : user(user), calcCache(std::make_unique<CalcCache>())
+{
+    registerAllCommands(commands);
+    registerAllFunctions(functions);
+    registerAllSettings(settings);
+    files.emplace_back();
+}
+
+Engine::~Engine() = default;
+
+QString Engine::currentFileName() const
+{
+    const QString &name = files[size_t(currentFileIndex)].fileName;
+    return name.isEmpty() ? fileNamePart(mainScriptPath) : name;
+}
+
+void Engine::resetRun()
+{
+    title = QStringLiteral("Orvel");
+    error = ErrorState();
+    progressOn = false;
+    callerLine = -1;
+    globals.clear();
+    procedures.clear();
+    locals.reset();
+    calcCache->clear();
+    currentLine = 0;
+    currentFileIndex = 0;
+    if (objects)
+        objects->reset();
+    stopRequested = false;
+    returnRequested = false;
+    runState = RunState::Running;
+    lastResult.clear();
+}
+
+// Makes the folder of the script the working folder.
+static void enterScriptFolder(const QString &fileName)
+{
+    QString path = fileName;
+    path.replace(u'\\', u'/');
+    const qsizetype cut = path.lastIndexOf(u'/');
+    if (cut >= 0)
+        QDir::setCurrent(path.left(cut + 1));
+}
+
+void Engine::run(const QString &program, qint32, const QString &fileName, bool preserve)
+{
+    protection = readProtectionKey();
+    trusted = true;
+    if (!preserve) {
+        if (!fileName.isEmpty()) {
+            mainScriptPath = fileName;
+            enterScriptFolder(fileName);
+        }
+        resetRun();
+        files.clear();
+        files.emplace_back();
+    }
+    if (protection.present && !protection.intact)
+        reportError(QStringLiteral("保護機能の設定が壊れています。"), 0, box::IconInformation);
+
+    ProgramFile loaded;
+    loaded.lines = loadProgram(program, *this);
+    files[0] = std::move(loaded);
+    QCoreApplication::processEvents();
+    if (!stopRequested)
+        runLines(0);
+
+    if (preserve) {
+        stopRequested = false;
+    } else if (runState == RunState::Running) {
+        runState = RunState::Idle;
+    }
+    commandLineText.clear();
+}
+
+bool Engine::runFile(const QString &fileName, qint32 flag, bool preserve)
+{
+    QString path = fileName;
+    if (path.size() >= 2 && path.startsWith(u'"') && path.endsWith(u'"'))
+        path = path.mid(1, path.size() - 2);
+    mainScriptPath = path;
+    const std::optional<QString> text = readScriptFile(QString(path).replace(u'\\', u'/'));
+    if (!text) {
+        runState = RunState::Running;
+        reportError(201, box::IconError, path);
+        runState = RunState::Idle;
+        return false;
+    }
+    run(*text, flag, path, preserve);
+    return true;
+}
+
+void Engine::runComnd(const QString &line)
+{
+    LineRecord record = parseLine(line, &settings);
+    executeLine(record);
+}
+
+void Engine::doStop()
+{
+    stopRequested = true;
+    runState = RunState::Running;
+}
+
+void Engine::doPause()
+{
+    if (runState == RunState::Paused) {
+        runState = RunState::Running;
+        return;
+    }
+    runState = RunState::Paused;
+    error.word.clear();
+    error.line = currentLine + 1;
+    error.file = currentFileName();
+    if (host)
+        host->hostNotify(QString(), QStringLiteral("中断"));
+}
+
+int Engine::getErrLine() const
+{
+    return error.line != 0 ? error.line : currentLine + 1;
+}
+
+QString Engine::getFunc(const QString &text)
+{
+    return evaluate(text);
+}
+
+QString Engine::evaluate(const QString &term)
+{
+    return evaluateTerm(*this, term);
+}
+
+QString Engine::getForEditor(int flag)
+{
+    QString out;
+    if (flag == 1) {
+        for (const Variable &v : globals.inOrder())
+            out += QStringLiteral("◆") + v.name + QStringLiteral("\r\n") + v.value + QStringLiteral("\r\n");
+        return out;  // unescaped by the variables module once arrays exist
+    }
+    if (flag != 3)
+        return out;
+    QStringList lines;
+    if (locals) {
+        for (const Variable &v : locals->inOrder())
+            lines << v.name + QStringLiteral("\t手順内のみ");
+    }
+    for (const ProgramFile &file : files) {
+        if (!file.fileVariables)
+            continue;
+        for (const Variable &v : file.fileVariables->inOrder())
+            lines << v.name + QStringLiteral("\tファイル内のみ ") + file.fileName;
+    }
+    for (const Variable &v : globals.inOrder())
+        lines << v.name;
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+}  // namespace orvel

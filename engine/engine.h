@@ -1,0 +1,126 @@
+// The engine object: the run life cycle, the public operations a host or
+// the program's start-up call, the run state, and error reporting.
+#pragma once
+
+#include "command_table.h"
+#include "interfaces.h"
+#include "line_record.h"
+#include "procedures.h"
+#include "protection.h"
+#include "setting_table.h"
+#include "variables.h"
+#include "library/function_table.h"
+
+#include <QHash>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+namespace orvel {
+
+class CalcCache;
+
+enum class RunState { Running = 0, Idle = 1, Paused = 2, ErrorStopped = 3 };
+enum class RunMode { Embedded = 0, Debugging = 1, ScriptFile = 2, Packaged = 3 };
+enum class ErrorMode { Show = 0, Procedure = 1, Ignore = 2, Continue = 3, Report = 4 };
+
+struct ErrorState {
+    QString message;
+    int errNum = 0;
+    ErrorMode mode = ErrorMode::Show;
+    QString procedure;
+    QString word;
+    int line = 0;
+    QString file;
+};
+
+class Engine {
+public:
+    explicit Engine(UserInteraction &user);
+    ~Engine();
+    Engine(const Engine &) = delete;
+    Engine &operator=(const Engine &) = delete;
+
+    // --- public operations -------------------------------------------------
+    void run(const QString &program, qint32 flag, const QString &fileName, bool preserve);
+    // Reads and runs a script file; false when the file cannot be read.
+    bool runFile(const QString &fileName, qint32 flag, bool preserve);
+    void runComnd(const QString &line);
+    void doStop();
+    void doPause();
+    int getStatus() const { return int(runState); }
+    void setStopLine(const QVector<int> &lines) { stopLines = lines; }
+    void setDebugObj(bool present) { runMode = present ? RunMode::Debugging : RunMode::Embedded; }
+    QString getForEditor(int flag);
+    QVariant getSetInfo(const QString &kind, const QString &naiyou);
+    QString getFunc(const QString &text);
+    int getErrLine() const;
+    QString getErrWord() const { return error.word; }
+
+    // --- error reporting -------------------------------------------------
+    // By text; returns the button pressed (1 OK, 2 キャンセル) or 0.
+    int reportError(const QString &message, int number, int icon, const QString &replacement = {},
+                    const QString &word = {}, int line = -1);
+    // By catalogue number.
+    int reportError(int number, int icon, const QString &replacement = {},
+                    const QString &word = {}, int line = -1);
+    // Number of errors reported since the engine was made.
+    int reportedErrors() const { return reportedErrorCount; }
+
+    // --- execution -------------------------------------------------------
+    void runLines(int fileIndex);
+    void executeLine(LineRecord &record);
+    QString evaluate(const QString &term);
+
+    // The file name used in messages for the current ProgramFile.
+    QString currentFileName() const;
+    ProgramFile &currentFile() { return files[currentFileIndex]; }
+
+    // --- collaborators -----------------------------------------------------
+    UserInteraction &user;
+    ObjectRuntime *objects = nullptr;  // absent: lookups find nothing
+    HostEvents *host = nullptr;        // absent: defaults
+    CommandTable commands;
+    FunctionTable functions;
+    SettingTable settings;
+    std::unique_ptr<CalcCache> calcCache;
+
+    // --- run state -------------------------------------------------------
+    RunState runState = RunState::Idle;
+    bool stopRequested = false;
+    bool returnRequested = false;  // 手順から抜ける in progress
+    RunMode runMode = RunMode::ScriptFile;
+    QString mainScriptPath;
+    std::vector<ProgramFile> files;
+    int currentLine = 0;
+    int currentFileIndex = 0;
+    int callerLine = -1;
+    QString lastResult;  // それ
+    QString commandLineText;
+    QString title = QStringLiteral("Orvel");
+    bool trusted = false;
+    ProtectionKey protection;  // read at the start of every run
+    bool advancedErrors = false;
+    bool startingUp = false;
+    QString progressProcedure;
+    bool progressOn = false;
+    int progressPercent = 0;
+    QVector<int> stopLines;
+    ErrorState error;
+    LineRecord currentCommand;
+
+    ProcedureTable procedures;
+    VariableTable globals;
+    std::shared_ptr<VariableTable> locals;  // present while a procedure runs
+    // Named values visible to evaluation (EvaluateWithNames), when active.
+    const QHash<QString, QString> *namedValues = nullptr;
+
+private:
+    void resetRun();
+    int reportedErrorCount = 0;
+};
+
+// The file-name part of a path: the text after its last "\" or "/".
+QString fileNamePart(const QString &path);
+
+}  // namespace orvel

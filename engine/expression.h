@@ -1,0 +1,34 @@
+// Turning argument texts into values: EvaluateTerm, the arithmetic
+// calculator with its cache of parsed expressions, and comparisons.
+#pragma once
+
+#include <QString>
+
+namespace orvel {
+
+class Engine;
+
+// The value of a term: a number, a 「」 literal with ［］ interpolation, a
+// "＆" join, arithmetic, a call or a name.
+QString evaluateTerm(Engine &engine, const QString &term);
+
+// The value of an arithmetic expression.
+double calculate(Engine &engine, const QString &expression);
+
+// Comparison codes.
+namespace cmp {
+enum Code {
+    Equal = 0, NotEqual = 1, Greater = 2, Less = 3, GreaterEqual = 4, LessEqual = 5,
+    Between = 6, EitherOf = 7, Exists = 10, Upper = 11, Lower = 12, Hiragana = 13,
+    Katakana = 14, Narrow = 15, Wide = 16, Number = 17, NotNumber = 18, Pattern = 19,
+    Object = 20, Empty = 21, IsFile = 101, IsFolder = 102,
+};
+}
+
+bool compare(Engine &engine, const QString &left, const QString &right, int code);
+// One comparison such as 〈Aは 5より上〉 or 〈A＞＝5〉.
+bool evaluateComparison(Engine &engine, const QString &condition, int defaultCode = cmp::Equal);
+// The form used by 分岐: a suffix of `right` chooses the comparison.
+bool compareBySuffix(Engine &engine, const QString &left, const QString &right);
+
+}  // namespace orvel

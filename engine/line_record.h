@@ -1,0 +1,56 @@
+// Parsed program lines: the LineRecord of one physical line and the
+// ProgramFile that holds the records of one loaded text.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <memory>
+
+namespace orvel {
+
+class Engine;
+struct LineRecord;
+class VariableTable;
+
+// A command or setting handler acts on the record of the line being run.
+using CommandHandler = void (*)(LineRecord &line, Engine &engine);
+
+// Marks particles inside LineRecord::work; never part of script text.
+inline constexpr QChar MarkChar = QChar(0x0003);
+
+enum class LineKind {
+    Command = 0,
+    Assign = 1,
+    SettingAssign = 2,
+    PropertyAssign = 3,
+    IfLine = 4,
+    Sequence = 5,
+    ProcedureHead = 6,
+    ProcedureEnd = 7,
+    Label = 8,
+    WholeLineCall = 9,
+    VerbCall = 10,
+};
+
+struct LineRecord {
+    LineKind kind = LineKind::Command;
+    CommandHandler handler = nullptr;  // resolved command or setting handler
+    QString source;                    // the preprocessed line; never changed
+    QString work;                      // source with particle marks inserted
+    QStringList argTexts;              // one text per particle last marked
+    QString verb;
+    QString objectText;
+    QString targetText;
+    QString spare;                     // bind slot for handlers
+};
+
+struct ProgramFile {
+    QVector<LineRecord> lines;
+    QString fileName;
+    QVector<int> ifDepth;
+    QVector<int> ifClosed;
+    std::shared_ptr<VariableTable> fileVariables;  // absent until declared
+};
+
+}  // namespace orvel

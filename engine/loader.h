@@ -1,0 +1,27 @@
+// Turns a program text into LineRecords: tabs and block comments removed,
+// physical lines split, line comments cut, continued lines joined,
+// parentheses checked, and every line parsed.
+#pragma once
+
+#include "line_record.h"
+
+namespace orvel {
+
+class Engine;
+class SettingTable;
+
+// The whole loading pipeline. Problems (an unclosed block comment,
+// unbalanced parentheses) are reported through the engine.
+QVector<LineRecord> loadProgram(const QString &text, Engine &engine);
+
+// Classifies one preprocessed line. `settings` recognises setting
+// assignments; without it no line is a setting assignment.
+LineRecord parseLine(const QString &text, const SettingTable *settings);
+
+// Marks the particles of `particles` in record.work and fills verb,
+// objectText, targetText and argTexts. On return `particles` holds the
+// argument text of each particle ("" where the line lacks it).
+// Returns the parts of the marked text (argument, particle, ..., last part).
+QStringList markParticles(LineRecord &record, QStringList &particles);
+
+}  // namespace orvel

@@ -1,0 +1,27 @@
+// Numbers as texts: the numeric-text test, reading a text as a number, and
+// writing a number as text (at most 15 significant digits).
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace orvel {
+
+// The whole text reads as a number: optional blanks and sign, digits with
+// optional "," grouping, a decimal point, an exponent, or the prefixes
+// "&H" and "&O"; a number in round brackets counts (as a negative one).
+std::optional<double> parseNumericText(const QString &text);
+inline bool isNumericText(const QString &text) { return parseNumericText(text).has_value(); }
+
+// The value of a text for calculation: the whole text when it reads as a
+// number, else the leading number of its narrow form, else 0.
+double toNumber(const QString &text);
+
+// A double as text: at most 15 significant digits, no trailing zeros,
+// exponent form ("1E+15", "1E-05") outside 1e-5 .. 1e15.
+QString numberToText(double value);
+
+// Full-width ASCII forms (and the ideographic space) as their narrow forms.
+QString narrowAscii(const QString &text);
+
+}  // namespace orvel

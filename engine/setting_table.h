@@ -1,0 +1,22 @@
+// The SettingTable: the items that setting assignments (〈エラーは 無視〉)
+// name. Each item has a handler that reads the line's right side.
+#pragma once
+
+#include "command_table.h"
+
+namespace orvel {
+
+using SettingEntry = TableEntry<CommandHandler>;
+
+class SettingTable : public KeyedTable<SettingEntry> {
+public:
+    void registerSetting(CommandHandler handler, const QString &names)
+    {
+        registerRow(*this, handler, names, 0, QString());
+    }
+};
+
+// Registers every setting item.
+void registerAllSettings(SettingTable &table);
+
+}  // namespace orvel
