@@ -71,7 +71,7 @@ std::optional<QString> DesktopUser::openFileName(const QString &title, const QSt
     const QStringList parts = filter.split(u'|', Qt::SkipEmptyParts);
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        filters << parts[i] + QStringLiteral(" (") + parts[i + 1].replace(u';', u' ') + u')';
+        filters << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') + u')';
     const QString name = QFileDialog::getOpenFileName(nullptr, title, QString(), filters.join(QStringLiteral(";;")));
     if (name.isEmpty())
         return std::nullopt;

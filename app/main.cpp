@@ -3,13 +3,18 @@
 #include "command_line.h"
 #include "console_user.h"
 #include "desktop_user.h"
+#include "system_clipboard.h"
 #include "engine/engine.h"
 #include "engine/resource_tables.h"
+#include "engine/script_text.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 using namespace orvel;
 
@@ -20,6 +25,19 @@ enum ExitStatus { Success = 0, ErrorsReported = 1, CannotStart = 2 };
 bool hasDisplay()
 {
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// Qt wants a private runtime folder; give it one quietly when the session
+// has none (terminals without a login session, CI).
+void ensureRuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const QByteArray folder = "/tmp/lumora-runtime-" + QByteArray::number(getuid());
+    QDir().mkpath(QString::fromLocal8Bit(folder));
+    QFile::setPermissions(QString::fromLocal8Bit(folder),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", folder);
 }
 
 void print(FILE *stream, const QString &text)
@@ -41,7 +59,10 @@ std::optional<QString> askForScript(UserInteraction &user)
 
 int runInvocation(const Invocation &inv, UserInteraction &user, bool console)
 {
+    SystemClipboard systemClipboard;  // outlives the engine
     Engine engine(user);
+    if (!console)
+        engine.clipboard = &systemClipboard;
     engine.runMode = RunMode::ScriptFile;
     const qint32 checkNumber = 0x4f72 ^ qint32(QDate::currentDate().toJulianDay());
     QString script = inv.script;
@@ -57,7 +78,7 @@ int runInvocation(const Invocation &inv, UserInteraction &user, bool console)
     }
     engine.commandLineText = joinArguments(inv.scriptArgs);
     if (inv.action == Invocation::Action::RunText) {
-        engine.run(inv.script, checkNumber, QString(), false);
+        engine.run(lineFeedsToCrLf(inv.script), checkNumber, QString(), false);
     } else if (!engine.runFile(script, checkNumber, false)) {
         return CannotStart;
     }
@@ -89,6 +110,7 @@ int main(int argc, char **argv)
     const bool console = inv.console || !hasDisplay();
     if (console)
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    ensureRuntimeFolder();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvel"));
     QApplication::setApplicationVersion(QStringLiteral(ORVEL_VERSION));

@@ -5,7 +5,11 @@
 #include "command_table.h"
 
 #include "calc_commands.h"
+#include "control_commands.h"
 #include "show_command.h"
+#include "variable_commands.h"
+#include "library/encoding_functions.h"
+#include "library/string_functions.h"
 
 namespace orvel {
 
@@ -21,23 +25,23 @@ struct CommandRow {
 void registerAllCommands(CommandTable &table)
 {
     const CommandRow rows[] = {
-    {nullptr, QStringLiteral("宣言"), 1, {}},
+    {commands::declare, QStringLiteral("宣言"), 1, {}},
     {nullptr, QStringLiteral("画像コピー"), 2, QStringLiteral("で")},
-    {nullptr, QStringLiteral("抜ける,ぬける"), 0, {}},
+    {commands::exitFrom, QStringLiteral("抜ける,ぬける"), 0, {}},
     {commands::show, QStringLiteral("表示"), 0, {}},
-    {nullptr, QStringLiteral("繰り返"), 0, {}},
+    {commands::repeat, QStringLiteral("繰り返"), 0, {}},
     {nullptr, QStringLiteral("作れ,作"), 1, {}},
     {nullptr, QStringLiteral("起動して待"), 1, {}},
     {nullptr, QStringLiteral("起動"), 1, {}},
     {nullptr, QStringLiteral("待て"), 0, {}},
     {nullptr, QStringLiteral("休憩"), 0, {}},
     {commands::change, QStringLiteral("変え"), 2, {}},
-    {nullptr, QStringLiteral("使う,使"), 1, QStringLiteral("として")},
+    {commands::use, QStringLiteral("使う,使"), 1, QStringLiteral("として")},
     {nullptr, QStringLiteral("終了"), 0, {}},
     {nullptr, QStringLiteral("待機"), 0, {}},
-    {nullptr, QStringLiteral("飛べ,飛"), 1, {}},
-    {nullptr, QStringLiteral("辞書保存"), 2, {}},
-    {nullptr, QStringLiteral("辞書初期化"), 2, {}},
+    {commands::jumpTo, QStringLiteral("飛べ,飛"), 1, {}},
+    {commands::dictionaryStore, QStringLiteral("辞書保存"), 2, {}},
+    {commands::dictionaryInit, QStringLiteral("辞書初期化"), 2, {}},
     {nullptr, QStringLiteral("開始"), 2, {}},
     {nullptr, QStringLiteral("送信"), 1, {}},
     {nullptr, QStringLiteral("追加保存"), 2, {}},
@@ -60,25 +64,25 @@ void registerAllCommands(CommandTable &table)
     {nullptr, QStringLiteral("設定"), 2, {}},
     {nullptr, QStringLiteral("日本語処理"), 1, {}},
     {nullptr, QStringLiteral("実行"), 1, {}},
-    {nullptr, QStringLiteral("参照"), 1, {}},
-    {nullptr, QStringLiteral("呼び出せ"), 0, {}},
-    {nullptr, QStringLiteral("並び替え"), 2, {}},
+    {commands::include, QStringLiteral("参照"), 1, {}},
+    {commands::callForeign, QStringLiteral("呼び出せ"), 0, {}},
+    {commands::sortVariable, QStringLiteral("並び替え"), 2, {}},
     {nullptr, QStringLiteral("報告"), 1, {}},
     {nullptr, QStringLiteral("パターン検索,パターンマッチ"), 1, {}},
     {nullptr, QStringLiteral("パターンサブマッチ"), 1, {}},
     {nullptr, QStringLiteral("検索"), 1, {}},
-    {nullptr, QStringLiteral("置き換え,置換"), 1, {}},
-    {nullptr, QStringLiteral("交換"), 2, {}},
-    {nullptr, QStringLiteral("入れ"), 0, {}},
-    {nullptr, QStringLiteral("分岐"), 0, {}},
-    {nullptr, QStringLiteral("利用"), 0, {}},
-    {nullptr, QStringLiteral("復元"), 0, {}},
+    {commands::replaceInText, QStringLiteral("置き換え,置換"), 1, {}},
+    {commands::swapValues, QStringLiteral("交換"), 2, {}},
+    {commands::put, QStringLiteral("入れ"), 0, {}},
+    {commands::branch, QStringLiteral("分岐"), 0, {}},
+    {commands::useExtension, QStringLiteral("利用"), 0, {}},
+    {commands::restoreBase64File, QStringLiteral("復元"), 0, {}},
     {nullptr, QStringLiteral("焦点,フォーカス"), 1, {}},
     {nullptr, QStringLiteral("最前面"), 1, {}},
     {nullptr, QStringLiteral("最背面"), 1, {}},
     {nullptr, QStringLiteral("再描画"), 0, {}},
-    {nullptr, QStringLiteral("ついて"), 1, {}},
-    {nullptr, QStringLiteral("ついておわり,ついて終わり"), 1, {}},
+    {commands::about, QStringLiteral("ついて"), 1, {}},
+    {commands::aboutEnd, QStringLiteral("ついておわり,ついて終わり"), 1, {}},
     {nullptr, QStringLiteral("ポップアップメニュー"), 1, {}},
     {nullptr, QStringLiteral("移動開始"), 1, {}},
     {nullptr, QStringLiteral("挿入"), 2, {}},
@@ -91,8 +95,8 @@ void registerAllCommands(CommandTable &table)
     {nullptr, QStringLiteral("関連づけ,関連付け"), 2, {}},
     {nullptr, QStringLiteral("移動"), 2, {}},
     {nullptr, QStringLiteral("コピー"), 1, {}},
-    {nullptr, QStringLiteral("貼り付け"), 1, {}},
-    {nullptr, QStringLiteral("切り取り"), 1, {}},
+    {commands::pasteText, QStringLiteral("貼り付け"), 1, {}},
+    {commands::cutText, QStringLiteral("切り取り"), 1, {}},
     {nullptr, QStringLiteral("削除"), 1, {}},
     {nullptr, QStringLiteral("ファイル属性変更"), 2, {}},
     {nullptr, QStringLiteral("変更"), 2, {}},
@@ -108,19 +112,19 @@ void registerAllCommands(CommandTable &table)
     {nullptr, QStringLiteral("停止"), 0, {}},
     {nullptr, QStringLiteral("演奏"), 1, {}},
     {nullptr, QStringLiteral("クリア"), 0, {}},
-    {nullptr, QStringLiteral("いれ"), 0, {}},  // 入れ
+    {commands::put, QStringLiteral("いれ"), 0, {}},  // 入れ
     {commands::show, QStringLiteral("ひょうじ"), 0, {}},  // 表示
-    {nullptr, QStringLiteral("くりかえ"), 0, {}},  // 繰り返
+    {commands::repeat, QStringLiteral("くりかえ"), 0, {}},  // 繰り返
     {nullptr, QStringLiteral("つく"), 0, {}},  // 作れ
     {nullptr, QStringLiteral("きどう"), 0, {}},  // 起動
     {nullptr, QStringLiteral("きどうしてまて"), 0, {}},  // 起動して待
     {nullptr, QStringLiteral("まて"), 0, {}},  // 待て
     {nullptr, QStringLiteral("きゅうけい"), 0, {}},  // 休憩
     {commands::change, QStringLiteral("かえ"), 0, {}},  // 変え
-    {nullptr, QStringLiteral("つかう"), 0, {}},  // 使う
+    {commands::use, QStringLiteral("つかう"), 0, {}},  // 使う
     {nullptr, QStringLiteral("しゅうりょう"), 0, {}},  // 終了
     {nullptr, QStringLiteral("たいき"), 0, {}},  // 待機
-    {nullptr, QStringLiteral("とべ,とび"), 0, {}},  // 飛べ
+    {commands::jumpTo, QStringLiteral("とべ,とび"), 0, {}},  // 飛べ
     {nullptr, QStringLiteral("ついかほぞん"), 0, {}},  // 追加保存
     {nullptr, QStringLiteral("ほぞん"), 0, {}},  // 保存
     {nullptr, QStringLiteral("せんたく"), 0, {}},  // 選択
@@ -136,11 +140,11 @@ void registerAllCommands(CommandTable &table)
     {commands::runCommandText, QStringLiteral("めいれい"), 0, {}},  // 命令
     {nullptr, QStringLiteral("とじない"), 0, {}},  // 閉じない
     {nullptr, QStringLiteral("せってい"), 0, {}},  // 設定
-    {nullptr, QStringLiteral("じしょほぞん"), 0, {}},  // 辞書保存
+    {commands::dictionaryStore, QStringLiteral("じしょほぞん"), 0, {}},  // 辞書保存
     {nullptr, QStringLiteral("にほんごしょり"), 0, {}},  // 日本語処理
-    {nullptr, QStringLiteral("せんげん"), 0, {}},  // 宣言
+    {commands::declare, QStringLiteral("せんげん"), 0, {}},  // 宣言
     {nullptr, QStringLiteral("じっこう"), 0, {}},  // 実行
-    {nullptr, QStringLiteral("さんしょう"), 0, {}},  // 参照
+    {commands::include, QStringLiteral("さんしょう"), 0, {}},  // 参照
     {nullptr, QStringLiteral("しょうてん"), 0, {}},  // 焦点
     {nullptr, QStringLiteral("さいぜんめん"), 0, {}},  // 最前面
     {nullptr, QStringLiteral("さいはいめん"), 0, {}},  // 最背面

@@ -3,9 +3,11 @@
 #include "engine.h"
 
 #include "calc_cache.h"
+#include "element_escape.h"
 #include "expression.h"
 #include "loader.h"
 #include "script_text.h"
+#include "library/number_functions.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -41,6 +43,7 @@ void Engine::resetRun()
     title = QStringLiteral("Orvel");
     error = ErrorState();
     progressOn = false;
+    settingsFile.clear();
     callerLine = -1;
     globals.clear();
     procedures.clear();
@@ -50,8 +53,14 @@ void Engine::resetRun()
     currentFileIndex = 0;
     if (objects)
         objects->reset();
+    reseedRandom();
     stopRequested = false;
     returnRequested = false;
+    jumpPending = loopExit = ifExit = conditionResult = false;
+    callDepth = 0;
+    unwindingCalls = false;
+    thisObject.clear();
+    savedThisObject.clear();
     runState = RunState::Running;
     lastResult.clear();
 }
@@ -85,6 +94,7 @@ void Engine::run(const QString &program, qint32, const QString &fileName, bool p
     ProgramFile loaded;
     loaded.lines = loadProgram(program, *this);
     files[0] = std::move(loaded);
+    prepareProgramFile(*this, 0);
     QCoreApplication::processEvents();
     if (!stopRequested)
         runLines(0);
@@ -160,8 +170,8 @@ QString Engine::getForEditor(int flag)
     QString out;
     if (flag == 1) {
         for (const Variable &v : globals.inOrder())
-            out += QStringLiteral("◆") + v.name + QStringLiteral("\r\n") + v.value + QStringLiteral("\r\n");
-        return out;  // unescaped by the variables module once arrays exist
+            out += QStringLiteral("◆") + v.name + QStringLiteral("\r\n") + v.value() + QStringLiteral("\r\n");
+        return unescapeElement(out);
     }
     if (flag != 3)
         return out;

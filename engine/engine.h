@@ -3,6 +3,7 @@
 #pragma once
 
 #include "command_table.h"
+#include "clipboard.h"
 #include "interfaces.h"
 #include "line_record.h"
 #include "procedures.h"
@@ -80,6 +81,8 @@ public:
     UserInteraction &user;
     ObjectRuntime *objects = nullptr;  // absent: lookups find nothing
     HostEvents *host = nullptr;        // absent: defaults
+    MemoryClipboard ownClipboard;      // used unless the front end sets another
+    Clipboard *clipboard = &ownClipboard;
     CommandTable commands;
     FunctionTable functions;
     SettingTable settings;
@@ -89,6 +92,14 @@ public:
     RunState runState = RunState::Idle;
     bool stopRequested = false;
     bool returnRequested = false;  // 手順から抜ける in progress
+    bool jumpPending = false;      // a statement moved CurrentLine; loops go on after it
+    bool loopExit = false;         // 繰り返しから抜ける in progress
+    bool ifExit = false;           // もしから抜ける in progress
+    bool conditionResult = false;  // the result of the last もし condition
+    int callDepth = 0;             // procedure calls now running, nested
+    bool unwindingCalls = false;   // calls nested too deep: every procedure returns
+    QString thisObject;            // この: the event's object, or the one chosen by ついて
+    QString savedThisObject;       // この before the last ついて
     RunMode runMode = RunMode::ScriptFile;
     QString mainScriptPath;
     std::vector<ProgramFile> files;
@@ -103,6 +114,7 @@ public:
     bool advancedErrors = false;
     bool startingUp = false;
     QString progressProcedure;
+    QString settingsFile;  // the settings file chosen by 設定ファイルは
     bool progressOn = false;
     int progressPercent = 0;
     QVector<int> stopLines;

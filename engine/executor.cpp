@@ -3,6 +3,7 @@
 // partial verbs), caching the outcome in the record.
 #include "engine.h"
 
+#include "conditions.h"
 #include "expression.h"
 #include "loader.h"
 #include "text_search.h"
@@ -85,9 +86,11 @@ void Engine::executeLine(LineRecord &record)
         callProcedureCommand(*this, record.source, QString());
         break;
     case LineKind::VerbCall:
-        callProcedureCommand(*this, record.verb, record.source);
+        callProcedureCommand(*this, record.verb, record.source, &record);
         break;
     case LineKind::IfLine:
+        executeIf(*this, record);
+        break;
     case LineKind::ProcedureHead:
     case LineKind::ProcedureEnd:
     case LineKind::Label:
@@ -148,12 +151,12 @@ static bool dispatchToProcedure(Engine &engine, LineRecord &record)
     }
     if (engine.procedures.find(record.verb)) {
         record.kind = LineKind::VerbCall;
-        callProcedureCommand(engine, record.verb, record.source);
+        callProcedureCommand(engine, record.verb, record.source, &record);
         return true;
     }
     for (const Procedure &procedure : engine.procedures.inOrder()) {
         if (findOutside(record.verb, procedure.name) >= 0) {
-            callProcedureCommand(engine, procedure.name, record.source);
+            callProcedureCommand(engine, procedure.name, record.source, &record);
             return true;
         }
     }

@@ -15,6 +15,10 @@ QString evaluateTerm(Engine &engine, const QString &term);
 // The value of an arithmetic expression.
 double calculate(Engine &engine, const QString &expression);
 
+// True when evaluateTerm hands `term` to calculate: a character other than
+// the last is an operator outside 「」 and （）.
+bool isArithmeticTerm(const QString &term);
+
 // Comparison codes.
 namespace cmp {
 enum Code {

@@ -2,6 +2,8 @@
 // by kind.
 #include "engine.h"
 
+#include "array_split.h"
+#include "element_escape.h"
 #include "expression.h"
 #include "loader.h"
 #include "number_text.h"
@@ -81,6 +83,12 @@ QVariant Engine::getSetInfo(const QString &kind, const QString &naiyou)
         reportError(message, 699, box::IconWarning);
         return QVariant();
     }
+    if (kind == u"分割")
+        return splitOutside(*this, naiyou, u'の', false).join(u'\t');
+    if (kind == u"カンマ")
+        return unescapeElement(splitTopLevel(*this, naiyou, true).join(QChar(1)));
+    if (kind == u"配列")
+        return splitElements(naiyou).join(QChar(1));
     if (kind == u"命令解析")
         return orderByParticles(naiyou);
     if (kind == u"動詞")

@@ -29,6 +29,21 @@ public:
     virtual bool showWindow(const QString &word, const QString &target, const QString &style) = 0;
     // Forgets every object of the previous run.
     virtual void reset() = 0;
+    // 利用: binds the kind word `word` to an extension class specification
+    // (a ProgID, or a class name, "@" and its file); false when the word is
+    // bound already.
+    virtual bool bindExtensionKind(const QString &word, const QString &classSpec) { return true; }
+
+    // The clipboard commands on a text-holding control (text box, combo
+    // box, rich text): cut the selection to the clipboard, paste over it,
+    // or open the replace dialog with `find` and `replacement` filled in.
+    enum class TextEdit { Cut, Paste, Replace };
+    enum class TextEditOutcome { NoObject, NotTextControl, Done };
+    virtual TextEditOutcome editTextControl(const QString &word, TextEdit edit,
+                                            const QString &find, const QString &replacement)
+    {
+        return TextEditOutcome::NoObject;
+    }
 };
 
 // A host that embeds the engine (an editor or debugger). Defaults: answer

@@ -1,19 +1,475 @@
-// Calls of user-defined procedures.
+// User-defined procedures: registration when a text loads, calls in
+// command and function form with their parameters and local variables,
+// event procedures, and the commands ついて, ついておわり, 使う, 参照 and
+// 利用.
 #include "procedures.h"
 
+#include "conditions.h"
+#include "control_commands.h"
 #include "engine.h"
+#include "loader.h"
+#include "number_text.h"
+#include "script_text.h"
+#include "text_search.h"
+#include "variables.h"
+
+#include <pthread.h>
 
 namespace orvel {
 
-bool callProcedureCommand(Engine &engine, const QString &name, const QString &argumentText)
+// --- the table ---------------------------------------------------------------
+
+static QString procedureKey(const QString &name)
 {
-    return engine.procedures.find(name) != nullptr;
+    return foldKey(name.startsWith(u'!') ? name.mid(1) : name);
+}
+
+const Procedure *ProcedureTable::find(const QString &name) const
+{
+    auto it = index_.constFind(procedureKey(name));
+    return it == index_.constEnd() ? nullptr : &entries_[*it];
+}
+
+Procedure *ProcedureTable::find(const QString &name)
+{
+    auto it = index_.constFind(procedureKey(name));
+    return it == index_.constEnd() ? nullptr : &entries_[*it];
+}
+
+void ProcedureTable::replace(const Procedure &procedure)
+{
+    const QString key = procedureKey(procedure.name);
+    auto it = index_.constFind(key);
+    if (it != index_.constEnd()) {
+        entries_.remove(*it);
+        index_.clear();
+        for (qsizetype i = 0; i < entries_.size(); ++i)
+            index_.insert(procedureKey(entries_[i].name), i);
+    }
+    index_.insert(key, entries_.size());
+    entries_.append(procedure);
+}
+
+void ProcedureTable::clear()
+{
+    index_.clear();
+    entries_.clear();
+}
+
+// --- loading -------------------------------------------------------------------
+
+void registerProcedures(Engine &engine, int fileIndex)
+{
+    const QString head = QStringLiteral("手順は\u3000");
+    for (qsizetype i = 0; i < engine.files[size_t(fileIndex)].lines.size(); ++i) {
+        const QString &source = engine.files[size_t(fileIndex)].lines[i].source;
+        if (!source.startsWith(head))
+            continue;
+        QString name = source.mid(head.size());
+        QString parameters;
+        qsizetype open = name.indexOf(u'（');
+        if (open < 0)
+            open = name.indexOf(u'(');
+        if (open >= 0) {
+            const qsizetype close = std::max(name.lastIndexOf(u'）'), name.lastIndexOf(u')'));
+            parameters = close > open ? name.mid(open + 1, close - open - 1) : name.mid(open + 1);
+            name = name.left(open);
+        }
+        name = trimBlanks(name);
+        parameters.replace(u'、', u',').replace(u'，', u',');
+        const QString bare = name.startsWith(u'!') ? name.mid(1) : name;
+        if (bare.isEmpty() || name.contains(u'、') || name.contains(u',') || name.contains(u'。')
+            || isNumericText(bare)) {
+            engine.reportError(QStringLiteral("指定できない文字が含まれています。\\n%1"), 999,
+                               box::IconWarning, name, QString(), int(i) + 1);
+            return;
+        }
+        engine.procedures.replace(Procedure{name, fileIndex, int(i) + 1, parameters});
+    }
+}
+
+void prepareProgramFile(Engine &engine, int fileIndex)
+{
+    pairIfBlocks(engine, engine.files[size_t(fileIndex)]);
+    registerProcedures(engine, fileIndex);
+}
+
+int addProgramFile(Engine &engine, const QString &text, const QString &fileName)
+{
+    ProgramFile file;
+    file.lines = loadProgram(text, engine);
+    file.fileName = fileName;
+    engine.files.push_back(std::move(file));
+    const int index = int(engine.files.size()) - 1;
+    prepareProgramFile(engine, index);
+    return index;
+}
+
+// --- calls -------------------------------------------------------------------------
+
+namespace {
+
+struct Parameter {
+    QString name;
+    QString particle;  // "" for a positional parameter
+    bool bracketed = false;
+};
+
+struct ParameterList {
+    QVector<Parameter> parameters;
+    bool positional = false;  // some parameter has no particle
+    bool malformed = false;   // a bracketed name without particle after a positional one
+};
+
+ParameterList parseParameters(const QString &text)
+{
+    static QHash<QString, ParameterList> cache;
+    if (auto it = cache.constFind(text); it != cache.constEnd())
+        return *it;
+    ParameterList list;
+    bool sawPlain = false;
+    for (const QString &piece : text.split(u',')) {
+        const QString part = trimBlanks(piece);
+        if (part.isEmpty())
+            continue;
+        Parameter parameter;
+        const qsizetype close = part.indexOf(u'］');
+        if (part.startsWith(u'［') && close > 0) {
+            parameter.bracketed = true;
+            parameter.name = trimBlanks(part.mid(1, close - 1));
+            parameter.particle = trimBlanks(part.mid(close + 1));
+            if (parameter.particle.isEmpty() && sawPlain)
+                list.malformed = true;
+        } else {
+            parameter.name = part;
+            sawPlain = true;
+        }
+        if (parameter.particle.isEmpty())
+            list.positional = true;
+        list.parameters.append(parameter);
+    }
+    cache.insert(text, list);
+    return list;
+}
+
+// The argument text of a positional call cut at its top-level commas,
+// each part trimmed.
+QStringList positionalArguments(QString text)
+{
+    text.replace(u'、', u',').replace(u'，', u',');
+    QStringList parts;
+    qsizetype start = 0;
+    qsizetype from = 1;
+    while (true) {
+        const qsizetype cut = findOutside(text, QStringLiteral(","), from);
+        if (cut < 0)
+            break;
+        parts << trimBlanks(text.mid(start, cut - start));
+        start = cut + 1;
+        from = cut + 2;
+    }
+    parts << trimBlanks(text.mid(start));
+    return parts;
+}
+
+// The lowest address of the current thread's stack, read once.
+const char *stackLimit()
+{
+    thread_local const char *limit = [] {
+        pthread_attr_t attributes;
+        void *address = nullptr;
+        size_t size = 0;
+        if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+            pthread_attr_getstack(&attributes, &address, &size);
+            pthread_attr_destroy(&attributes);
+        }
+        return static_cast<const char *>(address);
+    }();
+    return limit;
+}
+
+// True when the stack has too little room left for one more call.
+bool stackNearlyFull()
+{
+    const char *limit = stackLimit();
+    if (!limit)
+        return false;
+    const char here = 0;
+    return &here - limit < 512 * 1024;
+}
+
+// Checks the depth of nested calls before one more starts. When it is too
+// deep, reports it once and makes every running procedure return.
+bool mayCall(Engine &engine, const QString &name)
+{
+    if (engine.unwindingCalls)
+        return false;
+    if (engine.callDepth < MaxCallDepth && !stackNearlyFull())
+        return true;
+    engine.unwindingCalls = true;
+    engine.returnRequested = true;
+    engine.reportError(QStringLiteral("手順の呼び出しが深すぎます（%1段）。\\n手順「%2」を呼び出せませんでした。")
+                           .arg(engine.callDepth)
+                           .arg(name),
+                       0, box::IconError, name);
+    return false;
+}
+
+// The procedure loop: runs the body of `procedure` with `object` as この.
+void runBody(Engine &engine, const Procedure &procedure, const QString &object)
+{
+    const int savedLine = engine.currentLine;
+    const int savedFile = engine.currentFileIndex;
+    const int savedCaller = engine.callerLine;
+    const ErrorMode savedMode = engine.error.mode;
+    const QString savedThis = engine.thisObject;
+    engine.callerLine = engine.currentLine;
+    engine.thisObject = object;
+    ++engine.callDepth;
+
+    int i = procedure.firstLine;
+    while (!engine.stopRequested && !engine.returnRequested && !engine.unwindingCalls) {
+        const ProgramFile &file = engine.files[size_t(procedure.fileIndex)];
+        if (i >= file.lines.size() || file.lines[i].kind == LineKind::ProcedureEnd)
+            break;
+        engine.currentLine = i;
+        engine.currentFileIndex = procedure.fileIndex;
+        engine.executeLine(engine.files[size_t(procedure.fileIndex)].lines[i]);
+        engine.jumpPending = false;
+        i = engine.currentLine + 1;
+    }
+
+    --engine.callDepth;
+    if (engine.callDepth == 0)
+        engine.unwindingCalls = false;
+    engine.returnRequested = engine.unwindingCalls;
+    if (!engine.stopRequested) {
+        engine.currentLine = savedLine;
+        engine.currentFileIndex = savedFile;
+    }
+    engine.callerLine = savedCaller;
+    engine.error.mode = savedMode;
+    engine.thisObject = savedThis;
+}
+
+// The record of the calling line in command form.
+LineRecord callingRecord(Engine &engine, const QString &argumentText, const LineRecord *record)
+{
+    if (record)
+        return *record;
+    return parseLine(argumentText, &engine.settings);
+}
+
+// CallProcedure: binds the arguments, runs the body, restores the caller's
+// local variables and writes back by-reference arguments.
+void callProcedure(Engine &engine, const Procedure &found, const QString &argumentText,
+                   bool commandForm, const LineRecord *record)
+{
+    const Procedure procedure = found;  // the table may change while the body runs
+    if (!mayCall(engine, procedure.name))
+        return;
+
+    struct Binding {
+        QString parameter;
+        QString value;
+        QString callerVariable;  // the variable the argument named, if any
+    };
+    QVector<Binding> bindings;
+    auto bind = [&engine, &bindings](const QString &parameter, const QString &argument) {
+        Binding binding{parameter, QString(), QString()};
+        const Lookup variable = argument.isEmpty() ? Lookup() : getVariable(engine, argument);
+        if (variable.found) {
+            binding.value = variable.value;
+            binding.callerVariable = argument;
+        } else {
+            binding.value = engine.evaluate(argument);
+        }
+        bindings.append(binding);
+    };
+
+    const ParameterList list = parseParameters(procedure.parameters);
+    if (list.parameters.isEmpty()) {
+        bool hasArguments = false;
+        if (commandForm) {
+            hasArguments = !argumentText.isEmpty()
+                           && callingRecord(engine, argumentText, record).work.contains(MarkChar);
+        } else {
+            hasArguments = !argumentText.isEmpty();
+        }
+        if (hasArguments) {
+            const QString kind = commandForm ? QStringLiteral("命令") : QStringLiteral("関数");
+            engine.reportError(QStringLiteral("オリジナル%1「%2」は、必要な情報(引数)が定義されていません。\\n"
+                                              "オリジナル%1に情報を指定したい場合は、手順名の後に（ ）を使って"
+                                              "必要な情報を指定してください。")
+                                   .arg(kind, QStringLiteral("%1")),
+                               0, box::IconWarning, procedure.name);
+            return;
+        }
+    } else if (list.malformed) {
+        engine.reportError(QStringLiteral("手順の（ ）で囲まれた必要な情報の指定が正しくありません。"), 99,
+                           box::IconWarning);
+        return;
+    } else if (list.positional) {
+        const QString text =
+            commandForm ? callingRecord(engine, argumentText, record).objectText : argumentText;
+        const QStringList arguments = positionalArguments(text);
+        for (qsizetype i = 0; i < arguments.size() && i < list.parameters.size(); ++i)
+            bind(list.parameters[i].name, arguments[i]);
+    } else {
+        QStringList particles;
+        for (const Parameter &parameter : list.parameters)
+            particles << parameter.particle;
+        QStringList arguments;
+        if (commandForm) {
+            LineRecord marked = callingRecord(engine, argumentText, record);
+            arguments = particles;
+            markParticles(marked, arguments);
+        } else {
+            arguments = orderParticles(argumentText, particles, 0);
+        }
+        for (qsizetype i = 0; i < list.parameters.size(); ++i)
+            bind(list.parameters[i].name, arguments.value(i));
+    }
+    if (engine.stopRequested)
+        return;
+
+    std::shared_ptr<VariableTable> callerLocals = engine.locals;
+    std::shared_ptr<VariableTable> locals;
+    if (!list.parameters.isEmpty()) {
+        locals = std::make_shared<VariableTable>();
+        for (const Binding &binding : std::as_const(bindings))
+            locals->assign(binding.parameter, binding.value);
+    }
+    engine.locals = locals;
+    engine.lastResult.clear();
+    runBody(engine, procedure, QString());
+    engine.locals = callerLocals;
+
+    if (procedure.name.startsWith(u'!') && locals) {
+        for (const Binding &binding : std::as_const(bindings)) {
+            if (binding.callerVariable.isEmpty())
+                continue;
+            if (const QString *value = locals->valueOf(binding.parameter))
+                setVariable(engine, binding.callerVariable, *value);
+        }
+    }
+}
+
+}  // namespace
+
+bool callProcedureCommand(Engine &engine, const QString &name, const QString &argumentText,
+                          const LineRecord *record)
+{
+    const Procedure *procedure = engine.procedures.find(name);
+    if (!procedure)
+        return false;
+    callProcedure(engine, *procedure, argumentText, true, record);
+    return true;
 }
 
 std::optional<QString> callProcedureFunction(Engine &engine, const QString &name,
                                              const QString &argumentText)
 {
-    return std::nullopt;
+    const Procedure *procedure = engine.procedures.find(name);
+    if (!procedure)
+        return std::nullopt;
+    callProcedure(engine, *procedure, argumentText, false, nullptr);
+    return engine.lastResult;
 }
+
+bool runEventProcedure(Engine &engine, const QString &name, const QString &object)
+{
+    const Procedure *found = engine.procedures.find(name);
+    if (!found)
+        return false;
+    const Procedure procedure = *found;
+    if (!mayCall(engine, procedure.name))
+        return true;
+
+    const std::shared_ptr<VariableTable> locals = engine.locals;
+    const bool returnRequested = engine.returnRequested;
+    const bool loopExit = engine.loopExit;
+    const bool ifExit = engine.ifExit;
+    const bool jumpPending = engine.jumpPending;
+    const bool conditionResult = engine.conditionResult;
+    const LineRecord currentCommand = engine.currentCommand;
+
+    engine.locals.reset();
+    engine.returnRequested = engine.loopExit = engine.ifExit = engine.jumpPending = false;
+    runBody(engine, procedure, object);
+
+    engine.locals = locals;
+    if (!engine.unwindingCalls)
+        engine.returnRequested = returnRequested;
+    engine.loopExit = loopExit;
+    engine.ifExit = ifExit;
+    engine.jumpPending = jumpPending;
+    engine.conditionResult = conditionResult;
+    engine.currentCommand = currentCommand;
+    return true;
+}
+
+// --- commands ----------------------------------------------------------------------
+
+namespace commands {
+
+void about(LineRecord &line, Engine &engine)
+{
+    const QString &word = line.targetText;
+    if (engine.objects && !engine.objects->resolvesObject(word, false))
+        return;
+    engine.savedThisObject = engine.thisObject;
+    engine.thisObject = word;
+}
+
+void aboutEnd(LineRecord &line, Engine &engine)
+{
+    if (engine.thisObject.isEmpty()) {
+        engine.reportError(QStringLiteral("「～について」が使われていません。"), 91, box::IconInformation);
+        return;
+    }
+    engine.thisObject = engine.savedThisObject;
+}
+
+void use(LineRecord &line, Engine &engine)
+{
+    if (engine.objects && engine.objects->resolvesObject(line.objectText, true))
+        return;
+    // Not an object yet: made as 作れ makes it (kind text, として alias).
+    const CommandEntry *make = engine.commands.find(QStringLiteral("作れ"));
+    if (make && make->handler)
+        make->handler(line, engine);
+}
+
+void include(LineRecord &line, Engine &engine)
+{
+    const QString name = engine.evaluate(line.objectText);
+    std::optional<QString> text;
+    if (!name.endsWith(QStringLiteral(".kvx"), Qt::CaseInsensitive))
+        text = readScriptFile(QString(name).replace(u'\\', u'/'));
+    if (!text) {
+        engine.reportError(201, box::IconError, name);
+        return;
+    }
+    const int savedLine = engine.currentLine;
+    const int savedFile = engine.currentFileIndex;
+    const int index = addProgramFile(engine, *text, fileNamePart(name));
+    engine.runLines(index);
+    engine.currentLine = savedLine;
+    engine.currentFileIndex = savedFile;
+}
+
+void useExtension(LineRecord &line, Engine &engine)
+{
+    QString as = QStringLiteral("として"), from = QStringLiteral("から");
+    bindArguments(line, {&as, &from});
+    QString specification = engine.evaluate(line.objectText);
+    if (!from.isEmpty())
+        specification += u'@' + engine.evaluate(from);
+    if (engine.objects && !engine.objects->bindExtensionKind(as, specification))
+        engine.reportError(QStringLiteral("すでに同じ名前が利用されています。\\n%1"), 0, box::IconInformation, as);
+}
+
+}  // namespace commands
 
 }  // namespace orvel

@@ -1,15 +1,19 @@
 // User-defined procedures: the table of procedures registered when a
-// program loads, and calls in command form or function form.
+// program loads, calls in command form or function form, event procedures,
+// and the loading of further program texts (参照, 宣言, nested runs).
 #pragma once
 
 #include "keyed_table.h"
 
+#include <QHash>
 #include <QString>
+#include <QVector>
 #include <optional>
 
 namespace orvel {
 
 class Engine;
+struct LineRecord;
 
 struct Procedure {
     QString name;        // as written, a leading "!" kept
@@ -18,14 +22,54 @@ struct Procedure {
     QString parameters;  // the parameter list text
 };
 
-using ProcedureTable = KeyedTable<Procedure>;
+// Procedures by name (without a leading "!", letter case ignored), in the
+// order of registration. A later head with the same name replaces the
+// earlier entry and moves to the end.
+class ProcedureTable {
+public:
+    const Procedure *find(const QString &name) const;
+    Procedure *find(const QString &name);
+    void replace(const Procedure &procedure);
+    const QVector<Procedure> &inOrder() const { return entries_; }
+    qsizetype size() const { return entries_.size(); }
+    void clear();
 
-// Calls the procedure `name` in command form with `argumentText` (the
-// whole line, or ""); false when no procedure has that name.
-bool callProcedureCommand(Engine &engine, const QString &name, const QString &argumentText);
+private:
+    QHash<QString, qsizetype> index_;
+    QVector<Procedure> entries_;
+};
 
-// Calls the procedure `name` as a function; nullopt when there is none.
+// The longest chain of procedure calls a run may build.
+inline constexpr int MaxCallDepth = 2000;
+
+// Calls the procedure `name` in command form. `argumentText` is the whole
+// calling line ("" for a call without arguments); `record`, when given, is
+// that line's record (otherwise the line is parsed again). False when no
+// procedure has that name.
+bool callProcedureCommand(Engine &engine, const QString &name, const QString &argumentText,
+                          const LineRecord *record = nullptr);
+
+// Calls the procedure `name` as a function with the argument text written
+// inside its brackets; its value is それ after the body. nullopt when there
+// is no such procedure.
 std::optional<QString> callProcedureFunction(Engine &engine, const QString &name,
                                              const QString &argumentText);
+
+// Runs the procedure `name` for an event, with `object` as この and no
+// arguments; the run state below (current line and file, the exit and jump
+// flags, the current command, local variables) is restored afterwards.
+// False when there is no such procedure.
+bool runEventProcedure(Engine &engine, const QString &name, const QString &object = {});
+
+// Registers the procedure heads of ProgramFile `fileIndex`.
+void registerProcedures(Engine &engine, int fileIndex);
+
+// What every loaded text needs before it runs: its もし blocks paired and
+// its procedures registered.
+void prepareProgramFile(Engine &engine, int fileIndex);
+
+// Loads `text` as a further ProgramFile named `fileName`, prepares it and
+// returns its index.
+int addProgramFile(Engine &engine, const QString &text, const QString &fileName);
 
 }  // namespace orvel

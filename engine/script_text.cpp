@@ -3,44 +3,19 @@
 
 #include <QFile>
 #include <QStringDecoder>
-#include <iconv.h>
+
+#include "library/encodings.h"
 
 namespace orvel {
 
-// Runs iconv over the whole input; invalid sequences are skipped.
-static QByteArray convert(const char *to, const char *from, const QByteArray &input)
-{
-    iconv_t cd = iconv_open(to, from);
-    if (cd == iconv_t(-1))
-        return {};
-    QByteArray out(input.size() * 4 + 16, Qt::Uninitialized);
-    char *in = const_cast<char *>(input.constData());
-    size_t inLeft = size_t(input.size());
-    char *dst = out.data();
-    size_t outLeft = size_t(out.size());
-    while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &dst, &outLeft) != size_t(-1))
-            continue;
-        if (errno == E2BIG)
-            break;
-        ++in;  // skip one byte that does not convert
-        --inLeft;
-    }
-    iconv_close(cd);
-    out.truncate(out.size() - qsizetype(outLeft));
-    return out;
-}
-
 QString fromCp932(const QByteArray &bytes)
 {
-    const QByteArray utf16 = convert("UTF-16LE", "CP932", bytes);
-    return QString(reinterpret_cast<const QChar *>(utf16.constData()), utf16.size() / 2);
+    return fromCodePage(bytes);
 }
 
 QByteArray toCp932(const QString &text)
 {
-    const QByteArray utf16(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-    return convert("CP932", "UTF-16LE", utf16);
+    return toCodePage(text);
 }
 
 QString decodeTextBytes(const QByteArray &bytes)

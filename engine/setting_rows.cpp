@@ -1,10 +1,117 @@
-// The SettingTable's items: the names that setting assignments recognise.
+// The SettingTable's items, in table order, and the handlers of the items
+// that belong to the engine itself. An item registered without a handler
+// is recognised (its assignment never makes a variable) but does nothing
+// until its family is wired.
 #include "setting_table.h"
+
+#include "array_split.h"
+#include "element_escape.h"
+#include "engine.h"
+
+#include <QDir>
 
 namespace orvel {
 
+namespace {
+
+// タイトルは 「計算」: the caption of later message boxes.
+void setTitle(LineRecord &line, Engine &engine)
+{
+    engine.title = engine.evaluate(line.objectText);
+}
+
+// エラーは 表示 / 無視 / 続ける / 報告 / a procedure name (not evaluated).
+void setErrorMode(LineRecord &line, Engine &engine)
+{
+    const QString &word = line.objectText;
+    if (word == u"表示") {
+        engine.error.mode = ErrorMode::Show;
+    } else if (word == u"無視") {
+        engine.error.mode = ErrorMode::Ignore;
+    } else if (word == u"続ける") {
+        engine.error.mode = ErrorMode::Continue;
+    } else if (word == u"報告") {
+        engine.error.mode = ErrorMode::Report;
+    } else {
+        engine.error.mode = ErrorMode::Procedure;
+        engine.error.procedure = word;
+    }
+}
+
+// 処理状況は 手順名 (not evaluated): long operations report to it.
+void setProgressProcedure(LineRecord &line, Engine &engine)
+{
+    engine.progressProcedure = line.objectText;
+    engine.progressOn = !line.objectText.isEmpty();
+}
+
+// 作業フォルダは 「path」: the process's current folder.
+void setWorkingFolder(LineRecord &line, Engine &engine)
+{
+    const QString path = engine.evaluate(line.objectText);
+    QString local = path;
+    local.replace(u'\\', u'/');
+    if (local.isEmpty() || !QDir::setCurrent(local))
+        engine.reportError(201, box::IconError, path);
+}
+
+// 起動時設定は X: the command-line text, only under a debugging host.
+void setCommandLine(LineRecord &line, Engine &engine)
+{
+    if (engine.runMode == RunMode::Debugging)
+        engine.commandLineText = engine.evaluate(line.objectText);
+}
+
+// 設定ファイルは 「path」: the file that the settings-file commands use.
+void setSettingsFile(LineRecord &line, Engine &engine)
+{
+    engine.settingsFile = engine.evaluate(line.objectText);
+}
+
+// ここだけの変数は A,B: variables of this procedure, or of this file.
+void declareLocals(LineRecord &line, Engine &engine)
+{
+    QStringList names = splitTopLevel(engine, line.objectText, false);
+    for (QString &name : names)
+        name = unescapeElement(name);
+    declareLocalVariables(engine, names);
+}
+
+struct SettingRow {
+    CommandHandler handler;
+    const char16_t *names;
+};
+
+}  // namespace
+
 void registerAllSettings(SettingTable &table)
 {
+    const SettingRow rows[] = {
+        {nullptr, u"色,いろ"},
+        {nullptr, u"形,かたち"},
+        {nullptr, u"背景,はいけい"},
+        {setTitle, u"タイトル"},
+        {nullptr, u"位置,いち"},
+        {nullptr, u"場所,ばしょ"},
+        {nullptr, u"向き,むき"},
+        {nullptr, u"太さ,ふとさ"},
+        {setErrorMode, u"エラー"},
+        {setProgressProcedure, u"処理状況"},
+        {nullptr, u"マウスカーソル"},
+        {setWorkingFolder, u"作業フォルダ"},
+        {nullptr, u"音色,ねいろ,おんしょく"},
+        {nullptr, u"テンポ"},
+        {nullptr, u"JPEGプログレッシブ"},
+        {nullptr, u"JPEG圧縮率"},
+        {setCommandLine, u"起動時設定"},
+        {setSettingsFile, u"設定ファイル"},
+        {declareLocals, u"ここだけの変数"},
+        {nullptr, u"文字サイズ"},
+        {nullptr, u"書体"},
+        {nullptr, u"押したキー"},
+    };
+    for (const SettingRow &row : rows)
+        table.registerSetting(row.handler, QString::fromUtf16(row.names));
 }
 
 }  // namespace orvel

@@ -1,37 +1,521 @@
-// Variable lookup and assignment through the three scopes.
+// Variable lookup and assignment through the three scopes, element and
+// dictionary access, and the split form kept beside each value.
 #include "variables.h"
 
+#include "array_split.h"
+#include "dictionary.h"
+#include "element_escape.h"
 #include "engine.h"
+#include "number_text.h"
+#include "text_search.h"
+
+#include <cmath>
 
 namespace orvel {
 
-QString *findVariableSlot(Engine &engine, const QString &name)
+namespace {
+
+const QString LineBreak = QStringLiteral("\r\n");
+
+// Element and row numbers beyond this are not stored (the value is left
+// as it was): a list that long could not be held.
+constexpr qint64 MaxParts = qint64(1) << 24;
+
+bool sameText(const QString &a, const QString &b)
+{
+    return a.size() == b.size() && (a.isEmpty() || a.constData() == b.constData());
+}
+
+}  // namespace
+
+// --- Variable ---------------------------------------------------------------
+
+const QString &Variable::value() const
+{
+    if (ahead_)
+        join();
+    return text_;
+}
+
+void Variable::setValue(const QString &value)
+{
+    text_ = value;
+    kind_ = Split::None;
+    ahead_ = false;
+    source_.clear();
+    parts_.clear();
+    keys_.clear();
+    keysBuilt_ = false;
+}
+
+QString *Variable::valueSlot()
+{
+    value();
+    return &text_;
+}
+
+void Variable::join() const
+{
+    text_ = parts_.join(kind_ == Split::Fields ? QStringLiteral(",") : LineBreak);
+    source_ = text_;
+    ahead_ = false;
+}
+
+void Variable::ensure(Split kind) const
+{
+    if (ahead_) {
+        if (kind_ == kind)
+            return;
+        join();
+    }
+    if (kind_ == kind && sameText(source_, text_))
+        return;
+    parts_ = kind == Split::Fields ? splitFields(text_) : splitRows(text_);
+    source_ = text_;
+    kind_ = kind;
+    keys_.clear();
+    keysBuilt_ = false;
+}
+
+void Variable::partsChanged()
+{
+    ahead_ = true;
+    text_.clear();
+    source_.clear();
+}
+
+QString Variable::field(qint64 n) const
+{
+    ensure(Split::Fields);
+    return n >= 1 && n <= parts_.size() ? parts_[n - 1] : QString();
+}
+
+void Variable::setField(qint64 n, const QString &stored)
+{
+    if (n < 1 || n > MaxParts)
+        return;
+    ensure(Split::Fields);
+    while (parts_.size() < n - 1)
+        parts_.append(QString());
+    if (parts_.size() < n)
+        parts_.append(stored);
+    else
+        parts_[n - 1] = stored;
+    partsChanged();
+}
+
+QString Variable::row(qint64 r) const
+{
+    ensure(Split::Rows);
+    return r >= 1 && r <= parts_.size() ? parts_[r - 1] : QString();
+}
+
+void Variable::setRow(qint64 r, const QString &text)
+{
+    if (r < 1 || r > MaxParts)
+        return;
+    ensure(Split::Rows);
+    while (parts_.size() < r - 1)
+        parts_.append(QString());
+    if (parts_.size() < r)
+        parts_.append(text);
+    else
+        parts_[r - 1] = text;
+    keys_.clear();
+    keysBuilt_ = false;
+    partsChanged();
+    if (text.contains(LineBreak)) {
+        // the row is several rows now: keep the text, split again later
+        join();
+        kind_ = Split::None;
+        parts_.clear();
+    }
+}
+
+qsizetype Variable::keyRow(const QString &key) const
+{
+    if (key.isEmpty() || key.contains(u'=')) {
+        for (qsizetype i = 0; i < parts_.size(); ++i) {
+            if (lineHasKey(parts_[i], key))
+                return i;
+        }
+        return -1;
+    }
+    if (!keysBuilt_) {
+        keys_.clear();
+        keys_.reserve(parts_.size());
+        // from the last row up, so that the first row of a key wins
+        for (qsizetype i = parts_.size() - 1; i >= 0; --i) {
+            const qsizetype eq = parts_[i].indexOf(u'=');
+            if (eq > 0)
+                keys_.insert(foldKey(parts_[i].left(eq)), i);
+        }
+        keysBuilt_ = true;
+    }
+    const auto it = keys_.constFind(foldKey(key));
+    if (it == keys_.constEnd() || !lineHasKey(parts_[*it], key))
+        return -1;
+    return *it;
+}
+
+std::optional<QString> Variable::dictGet(const QString &key) const
+{
+    ensure(Split::Rows);
+    const qsizetype i = keyRow(key);
+    if (i < 0)
+        return std::nullopt;
+    return unescapeValue(parts_[i].mid(key.size() + 1));
+}
+
+void Variable::dictSet(const QString &key, const QString &value)
+{
+    if (key.isEmpty())
+        return;
+    ensure(Split::Rows);
+    const QString line = dictionaryLine(key, value);
+    const qsizetype i = keyRow(key);
+    if (i >= 0) {
+        parts_[i] = line;
+    } else if (parts_.isEmpty() || (parts_.size() == 1 && parts_[0].isEmpty())) {
+        parts_ = QStringList{line};
+        keys_.clear();
+        keysBuilt_ = false;
+    } else {
+        parts_.append(line);
+        if (keysBuilt_ && !key.contains(u'='))
+            keys_.insert(foldKey(key), parts_.size() - 1);
+        else
+            keysBuilt_ = false;
+    }
+    partsChanged();
+    if (line.contains(LineBreak)) {
+        join();
+        kind_ = Split::None;
+        parts_.clear();
+        keys_.clear();
+        keysBuilt_ = false;
+    }
+}
+
+// --- indexes ----------------------------------------------------------------
+
+namespace {
+
+// An element number: the value rounded to a whole number, ties to even.
+qint64 toIndex(const QString &text)
+{
+    const double v = std::nearbyint(toNumber(text));
+    if (std::isnan(v))
+        return 0;
+    return qint64(std::clamp(v, -9.0e15, 9.0e15));
+}
+
+struct Index {
+    bool isKey = false;
+    QString key;
+    int count = 1;  // one number (a field) or two (row, column)
+    qint64 first = 0;
+    qint64 second = 0;
+};
+
+// The first and, when there is one, the second term of an index text.
+std::pair<QString, std::optional<QString>> splitIndex(const QString &index)
+{
+    bool any = false;
+    for (const QChar c : index)
+        any = any || c == u',' || c == u'、' || c == u'，';
+    if (!any)
+        return {index, std::nullopt};
+    for (const char16_t *separator : {u",", u"、", u"，"}) {
+        for (const qsizetype at : positionsOutside(index, QStringView(separator))) {
+            if (at >= 1)
+                return {index.left(at), index.mid(at + 1)};
+        }
+    }
+    return {index, std::nullopt};
+}
+
+// Reads an index text: each term evaluated. A first term that does not
+// read as a number makes the index a key: with `wholeKey` the whole index
+// text evaluated, else the first term's value.
+Index readIndex(Engine &engine, const QString &indexText, bool wholeKey)
+{
+    Index index;
+    const auto [firstTerm, secondTerm] = splitIndex(indexText);
+    const QString first = engine.evaluate(firstTerm);
+    if (!isNumericText(first)) {
+        index.isKey = true;
+        index.key = wholeKey && secondTerm ? engine.evaluate(indexText) : first;
+        return index;
+    }
+    index.first = toIndex(first);
+    if (secondTerm) {
+        index.count = 2;
+        index.second = toIndex(engine.evaluate(*secondTerm));
+    }
+    return index;
+}
+
+// Field n (n >= 1) of a text, as stored; "" when there is none.
+QString nthField(const QString &text, qint64 n)
+{
+    qsizetype start = 0;
+    qint64 k = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u',' || c == u'、' || c == u'，') {
+            if (k == n)
+                return text.mid(start, i - start);
+            ++k;
+            start = i + 1;
+        }
+    }
+    return k == n ? text.mid(start) : QString();
+}
+
+// The text with field n (n >= 1) replaced, fields added when it has fewer.
+QString replaceField(const QString &text, qint64 n, const QString &stored)
+{
+    if (n > MaxParts)
+        return text;
+    QStringList fields = splitFields(text);
+    while (fields.size() < n)
+        fields.append(QString());
+    fields[n - 1] = stored;
+    return fields.join(u',');
+}
+
+void reportBelowZero(Engine &engine, const QString &name)
+{
+    engine.reportError(37, box::IconWarning, name);
+}
+
+// The column rule of a read: 0 the whole text, n >= 1 field n unescaped.
+QString readColumn(Engine &engine, const QString &text, qint64 n, const QString &name)
+{
+    if (n == 0)
+        return text;
+    if (n < 0) {
+        reportBelowZero(engine, name);
+        return {};
+    }
+    return unescapeElement(nthField(text, n));
+}
+
+QString readElement(Engine &engine, const Variable &v, const Index &index, const QString &name)
+{
+    if (index.isKey)
+        return v.dictGet(index.key).value_or(QString());
+    if (index.count == 1) {
+        if (index.first == 0)
+            return v.value();
+        if (index.first < 0) {
+            reportBelowZero(engine, name);
+            return {};
+        }
+        return unescapeElement(v.field(index.first));
+    }
+    if (index.first < 0) {
+        reportBelowZero(engine, name);
+        return {};
+    }
+    const QString row = index.first == 0 ? QString() : v.row(index.first);
+    return readColumn(engine, row, index.second, name);
+}
+
+// Writes an element once the index has been checked.
+void writeElement(Variable &v, const Index &index, const QString &value)
+{
+    if (index.isKey) {
+        v.dictSet(index.key, value);
+    } else if (index.count == 1) {
+        v.setField(index.first, escapeElement(value));
+    } else if (index.first <= MaxParts) {
+        const QString row = index.second == 0
+            ? value
+            : replaceField(v.row(index.first), index.second, escapeElement(value));
+        v.setRow(index.first, row);
+    }
+}
+
+// The positions of "の" at which a name may be cut, from the right: each
+// leaves a non-empty prefix and a non-empty rest.
+template <typename Visit>
+void forEachPathCut(const QString &name, Visit visit)
+{
+    if (name.size() < 3 || !name.contains(u'の'))
+        return;
+    for (qsizetype p = findLastOutside(name, QStringLiteral("の"), name.size() - 2); p > 0;
+         p = findLastOutside(name, QStringLiteral("の"), p - 1)) {
+        if (visit(p))
+            return;
+    }
+}
+
+// The first "（" or "(" of a name that is not inside 「」.
+qsizetype indexOpening(const QString &name)
+{
+    const bool quotes = name.count(u'「') == name.count(u'」');
+    int depth = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (quotes && c == u'「')
+            ++depth;
+        else if (quotes && c == u'」')
+            --depth;
+        else if (depth == 0 && (c == u'（' || c == u'('))
+            return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// --- scopes -----------------------------------------------------------------
+
+Variable *findVariable(Engine &engine, const QString &name)
 {
     if (engine.locals) {
-        if (QString *slot = engine.locals->valueOf(name))
-            return slot;
+        if (Variable *v = engine.locals->find(name))
+            return v;
     }
-    if (auto &fileVars = engine.currentFile().fileVariables) {
-        if (QString *slot = fileVars->valueOf(name))
-            return slot;
+    if (size_t(engine.currentFileIndex) < engine.files.size()) {
+        if (auto &fileVars = engine.currentFile().fileVariables) {
+            if (Variable *v = fileVars->find(name))
+                return v;
+        }
     }
-    return engine.globals.valueOf(name);
+    return engine.globals.find(name);
+}
+
+QString *findVariableSlot(Engine &engine, const QString &name)
+{
+    Variable *v = findVariable(engine, name);
+    return v ? v->valueSlot() : nullptr;
 }
 
 Lookup getVariable(Engine &engine, const QString &name, const QString &index)
 {
-    QString *slot = findVariableSlot(engine, name);
-    if (!slot || !index.isEmpty())
-        return {};
-    return {true, *slot};
+    if (Variable *v = findVariable(engine, name)) {
+        if (index.isEmpty())
+            return {true, v->value()};
+        const Index read = readIndex(engine, index, true);
+        v = findVariable(engine, name);  // evaluation may have made variables
+        if (!v)
+            return {};
+        return {true, readElement(engine, *v, read, name)};
+    }
+
+    // A dictionary path: the longest prefix that is a variable is the
+    // dictionary, the rest its key.
+    Lookup result;
+    forEachPathCut(name, [&](qsizetype p) {
+        const QString prefix = name.left(p);
+        const Lookup dictionary = getVariable(engine, prefix);
+        if (!dictionary.found)
+            return false;
+        const QString key = engine.evaluate(name.mid(p + 1));
+        const Variable *v = findVariable(engine, prefix);
+        const std::optional<QString> entry = v ? v->dictGet(key) : dictGet(dictionary.value, key);
+        if (!entry) {
+            result = {false, dictionary.value};
+            return true;
+        }
+        result.found = true;
+        if (index.isEmpty()) {
+            result.value = *entry;
+        } else {
+            const Variable held(QString(), *entry);
+            result.value = readElement(engine, held, readIndex(engine, index, true), name);
+        }
+        return true;
+    });
+    return result;
 }
 
 void setVariable(Engine &engine, const QString &name, const QString &value)
 {
-    if (QString *slot = findVariableSlot(engine, name))
-        *slot = value;
+    // An element: 〈X（3）〉, 〈X（2,1）〉, 〈X（「キー」）〉.
+    const qsizetype open = indexOpening(name);
+    if (open > 0) {
+        const qsizetype close = std::max(name.lastIndexOf(u'）'), name.lastIndexOf(u')'));
+        if (close < open) {
+            engine.reportError(23, box::IconWarning, name);
+            return;
+        }
+        const QString base = name.left(open);
+        const Index index = readIndex(engine, name.mid(open + 1, close - open - 1), false);
+        if (index.isKey) {
+            if (index.key.isEmpty()) {
+                reportEmptyKey(engine);
+                return;
+            }
+        } else if (index.first < 0 || (index.count == 2 && index.second < 0)) {
+            reportBelowZero(engine, name);
+            return;
+        } else if (index.first == 0) {
+            if (index.count == 1)
+                setVariable(engine, base, value);
+            return;  // row 0 leaves the table as it was
+        }
+        if (Variable *v = findVariable(engine, base)) {
+            writeElement(*v, index, value);
+            return;
+        }
+        const Lookup current = getVariable(engine, base);
+        Variable held(QString(), current.found ? current.value : QString());
+        writeElement(held, index, value);
+        setVariable(engine, base, held.value());
+        return;
+    }
+
+    // A dictionary entry: 〈設定のキー〉 when 設定 is a variable, 〈Xの「キー」〉.
+    bool done = false;
+    forEachPathCut(name, [&](qsizetype p) {
+        const QString prefix = name.left(p);
+        const QString rest = name.mid(p + 1);
+        const bool literal = rest.startsWith(u'「') || rest.startsWith(u'［');
+        if (!literal && !getVariable(engine, prefix).found)
+            return false;
+        done = true;
+        const QString key = engine.evaluate(rest);
+        if (key.isEmpty()) {
+            reportEmptyKey(engine);
+            return true;
+        }
+        if (Variable *v = findVariable(engine, prefix)) {
+            v->dictSet(key, value);
+            return true;
+        }
+        const Lookup current = getVariable(engine, prefix);
+        Variable held(QString(), current.found ? current.value : QString());
+        held.dictSet(key, value);
+        setVariable(engine, prefix, held.value());
+        return true;
+    });
+    if (done)
+        return;
+
+    if (Variable *v = findVariable(engine, name))
+        v->setValue(value);
     else
-        engine.globals.assign(name, value);
+        engine.globals.add(name, Variable(name, value));
+}
+
+void declareLocalVariables(Engine &engine, const QStringList &names)
+{
+    std::shared_ptr<VariableTable> *table = nullptr;
+    if (engine.callerLine != -1)
+        table = &engine.locals;
+    else
+        table = &engine.currentFile().fileVariables;
+    if (!*table)
+        *table = std::make_shared<VariableTable>();
+    for (const QString &written : names) {
+        const QString name = trimBlanks(written);
+        if (!name.isEmpty() && !(*table)->find(name))
+            (*table)->add(name, Variable(name, QString()));
+    }
 }
 
 }  // namespace orvel

@@ -1,35 +1,90 @@
 // Variables: the three scopes (local, file, global) and the lookups and
 // assignments by name, with array indexes and dictionary paths.
+//
+// Every value is a text. A variable also keeps, beside its text, the text
+// split into fields (at ",", "、", "，") or rows (at CR LF), made the first
+// time an element is read and keyed to the exact text it was made from, so
+// that a loop over the elements of a large array does not split the text
+// again for every element. Writing an element changes the split form only;
+// the text is joined again when the whole value is next read.
 #pragma once
 
 #include "keyed_table.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace orvel {
 
 class Engine;
 
-struct Variable {
+class Variable {
+public:
+    Variable() = default;
+    Variable(const QString &name, const QString &value) : name(name), text_(value) {}
+
     QString name;  // as first written
-    QString value;
+
+    // The whole value.
+    const QString &value() const;
+    void setValue(const QString &value);
+    // The text, for callers that change it in place (the split form is
+    // keyed to the text, so it notices).
+    QString *valueSlot();
+
+    // Field n (n >= 1) as stored (still escaped), "" when there is none.
+    // "、" and "，" separate fields like ",".
+    QString field(qint64 n) const;
+    // Replaces field n (n >= 1) by `stored`, adding empty fields first when
+    // the value has fewer. The separators of the value all become ",".
+    void setField(qint64 n, const QString &stored);
+    // Row r (r >= 1) of the value cut at CR LF, "" when there is none.
+    QString row(qint64 r) const;
+    // Replaces row r (r >= 1), adding empty rows first when there are fewer.
+    void setRow(qint64 r, const QString &text);
+    // The value read as a dictionary: the value under `key`, or nullopt.
+    std::optional<QString> dictGet(const QString &key) const;
+    // Sets `key` (not empty) of the value read as a dictionary.
+    void dictSet(const QString &key, const QString &value);
+
+private:
+    enum class Split { None, Fields, Rows };
+    void ensure(Split kind) const;
+    void join() const;
+    void partsChanged();
+    qsizetype keyRow(const QString &key) const;
+
+    mutable QString text_;
+    // The split form: `parts_` were made from `source_` (which shares its
+    // buffer with `text_` while the two agree); while `ahead_`, the parts
+    // were changed since and `text_` is stale.
+    mutable Split kind_ = Split::None;
+    mutable QString source_;
+    mutable QStringList parts_;
+    mutable bool ahead_ = false;
+    // Rows read as a dictionary: folded key -> first row with that key.
+    mutable QHash<QString, qsizetype> keys_;
+    mutable bool keysBuilt_ = false;
 };
 
 // One scope: names compare without regard to letter case.
 class VariableTable : public KeyedTable<Variable> {
 public:
+    // The text of `name`, or nullptr.
     QString *valueOf(const QString &name)
     {
         Variable *v = find(name);
-        return v ? &v->value : nullptr;
+        return v ? v->valueSlot() : nullptr;
     }
     void assign(const QString &name, const QString &value)
     {
-        if (QString *slot = valueOf(name))
-            *slot = value;
+        if (Variable *v = find(name))
+            v->setValue(value);
         else
-            add(name, Variable{name, value});
+            add(name, Variable(name, value));
     }
 };
 
@@ -40,14 +95,28 @@ struct Lookup {
 
 // Reads a variable through the scopes in order (local, file, global);
 // `index` is the unevaluated index text of an element access ("" for the
-// whole value).
+// whole value): one number (a field; 0 the whole value), two numbers (row
+// and column of a table) or a dictionary key. A name that no scope holds
+// but that reads as a dictionary path (〈AのB〉, 〈AのBのC〉) gives the
+// entry's value; when the entry is missing, the dictionary's whole text
+// with `found` false.
 Lookup getVariable(Engine &engine, const QString &name, const QString &index = {});
 
 // Assigns through the scopes; a name no scope holds is created globally.
-// The name may carry an index (〈X（3）〉) or a dictionary path (〈Xのキー〉).
+// The name may carry an index (〈X（3）〉, 〈X（2,1）〉, 〈X（「キー」）〉) or a
+// dictionary path (〈Xの「キー」〉, 〈設定のキー〉 when 設定 exists).
 void setVariable(Engine &engine, const QString &name, const QString &value);
 
-// The scope that holds `name` now (local, file, then global), or nullptr.
+// The entry that holds `name` now (local, file, then global), or nullptr.
+// The pointer is good until the next variable is created.
+Variable *findVariable(Engine &engine, const QString &name);
+
+// The text of `name` in the scope that holds it now, or nullptr.
 QString *findVariableSlot(Engine &engine, const QString &name);
+
+// Declares `names` as variables of the running procedure, or of the
+// current file outside procedures; names already declared there keep
+// their values.
+void declareLocalVariables(Engine &engine, const QStringList &names);
 
 }  // namespace orvel

@@ -1,10 +1,18 @@
-// Calling built-in functions: lookup, named constants, particle ordering.
+// Calling built-in functions: lookup, named constants, particle ordering,
+// and the containment of everything a handler may throw.
 #include "function_table.h"
 
 #include "engine/engine.h"
 #include "engine/resource_tables.h"
 
 namespace orvel {
+
+static void reportOverflow(Engine &engine)
+{
+    engine.reportError(QStringLiteral("有効桁数をオーバーしています。\\n"
+                                      "整数のみ指定可能な場合は10桁、小数は15桁まで有効です"),
+                       90, box::IconWarning);
+}
 
 CallResult callFunction(Engine &engine, const QString &name, const QString &arguments)
 {
@@ -19,7 +27,18 @@ CallResult callFunction(Engine &engine, const QString &name, const QString &argu
         ? arguments
         : orderParticles(arguments, entry->joshi, entry->flags).join(u',');
     CallResult result{true, QString()};
-    entry->handler(result.value, ordered, engine);
+    if (!entry->handler)
+        return result;
+    try {
+        entry->handler(result.value, ordered, engine);
+    } catch (const FunctionFailure &failure) {
+        if (failure.kind == FunctionFailure::Kind::Overflow)
+            reportOverflow(engine);
+    } catch (const std::bad_alloc &) {
+        // A result too large to build: the call ends with what it has.
+    } catch (...) {
+        // Any other failure ends the handler without a message.
+    }
     return result;
 }
 

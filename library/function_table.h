@@ -23,6 +23,16 @@ public:
     }
 };
 
+// Raised by a handler that cannot go on: an overflow is reported by
+// callFunction (error 90), any other failure ends the handler silently.
+// Whatever the handler wrote into its result before stays the result.
+struct FunctionFailure {
+    enum class Kind { Invalid, Overflow };
+    Kind kind = Kind::Invalid;
+    static FunctionFailure invalid() { return {Kind::Invalid}; }
+    static FunctionFailure overflow() { return {Kind::Overflow}; }
+};
+
 // The result of a function call; `found` is false when no function or
 // named constant has the name.
 struct CallResult {

@@ -1,0 +1,274 @@
+// The arithmetic calculator. An expression is tokenised once, turned into
+// postfix order with its literal numbers already read, and kept in the
+// run's CalcCache under its text; evaluating it again only evaluates its
+// named operands. Operators: + - * / ^ % \ (and their full-width forms).
+#include "calc_cache.h"
+#include "engine.h"
+#include "expression.h"
+#include "number_text.h"
+
+#include <QVarLengthArray>
+#include <charconv>
+#include <cmath>
+
+namespace orvel {
+
+namespace {
+
+// The half-width form of an operator or bracket written full-width.
+char16_t normalised(char16_t c)
+{
+    switch (c) {
+    case u'＋': return u'+';
+    case u'－': return u'-';
+    case u'＊': case u'×': return u'*';
+    case u'／': case u'÷': return u'/';
+    case u'＾': return u'^';
+    case u'（': return u'(';
+    case u'）': return u')';
+    case u'￥': return u'\\';
+    case u'％': return u'%';
+    default: return c;
+    }
+}
+
+// Operator code of a one-character token, 0 for anything else.
+int operatorCode(const QString &token)
+{
+    if (token.size() != 1)
+        return 0;
+    switch (token[0].unicode()) {
+    case u'+': return 1;
+    case u'-': return 2;
+    case u'*': return 3;
+    case u'/': return 4;
+    case u'^': return 5;
+    case u'%': return 6;
+    case u'\\': return 7;
+    default: return 0;
+    }
+}
+
+// Binding strength: + - below * / \ % below ^ below operands and brackets.
+int level(const QString &token)
+{
+    switch (operatorCode(token)) {
+    case 1: case 2: return 1;
+    case 3: case 4: case 6: case 7: return 2;
+    case 5: return 3;
+    default: return 4;
+    }
+}
+
+// Splits an expression into operands, operators and grouping brackets.
+// A bracket right after an operand belongs to that operand (a call such as
+// 文字数(abc)), and so does everything inside it; 「」 literals stay whole.
+class Tokeniser {
+public:
+    QVector<QString> run(const QString &expression)
+    {
+        for (QChar ch : expression)
+            take(ch.unicode());
+        flush();
+        return tokens_;
+    }
+
+private:
+    void take(char16_t raw)
+    {
+        if (quotes_ > 0 || raw == u'「') {
+            quotes_ += (raw == u'「') - (raw == u'」');
+            current_ += QChar(raw);
+            return;
+        }
+        const char16_t c = normalised(raw);
+        if (depth_ > 0)
+            return inCall(c);
+        if (c == u' ') {
+            if (current_ != u"-")
+                flush();
+            return;
+        }
+        if (c == u'(' && !current_.isEmpty()) {
+            current_ += u'（';
+            ++depth_;
+        } else if (c == u'-' && startsGroup()) {
+            tokens_ << QStringLiteral("-1") << QStringLiteral("*");
+        } else if (c == u'-' && followsOperator()) {
+            current_ += u'-';  // the sign of the operand that follows
+        } else if (c == u'(' || c == u')' || operatorCode(QString(QChar(c))) != 0) {
+            flush();
+            tokens_ << QString(QChar(c));
+        } else {
+            current_ += QChar(c);
+        }
+    }
+    void inCall(char16_t c)
+    {
+        if (c == u'(') {
+            current_ += u'（';
+            ++depth_;
+        } else if (c == u')') {
+            current_ += u'）';
+            --depth_;
+        } else {
+            current_ += QChar(c);
+        }
+    }
+    // A minus at the start or after an opening bracket negates what follows
+    // (as "-1 *", so that -2^2 is -4); after another operator it is the sign
+    // of the next operand (2*-3, 2^-1).
+    bool startsGroup() const
+    {
+        return current_.isEmpty() && (tokens_.isEmpty() || tokens_.back() == u"(");
+    }
+    bool followsOperator() const
+    {
+        return current_.isEmpty() && !tokens_.isEmpty() && operatorCode(tokens_.back()) != 0;
+    }
+    void flush()
+    {
+        if (!current_.isEmpty())
+            tokens_ << current_;
+        current_.clear();
+    }
+
+    QVector<QString> tokens_;
+    QString current_;
+    int depth_ = 0;
+    int quotes_ = 0;
+};
+
+// Postfix order: operators of equal strength group from the left, "^"
+// binds tighter than * / \ %, which bind tighter than + -. A bracket
+// without its partner is dropped.
+QVector<QString> toPostfix(const QVector<QString> &tokens)
+{
+    QVector<QString> out, stack;
+    for (const QString &t : tokens) {
+        if (t == u")") {
+            while (!stack.isEmpty() && stack.back() != u"(")
+                out << stack.takeLast();
+            if (!stack.isEmpty())
+                stack.removeLast();
+            continue;
+        }
+        const int strength = level(t);
+        while (!stack.isEmpty() && stack.back() != u"(" && level(stack.back()) >= strength)
+            out << stack.takeLast();
+        stack << t;
+    }
+    while (!stack.isEmpty()) {
+        QString t = stack.takeLast();
+        if (t != u"(")
+            out << std::move(t);
+    }
+    return out;
+}
+
+QVector<PostfixToken> compile(const QString &expression)
+{
+    QVector<PostfixToken> form;
+    for (const QString &token : toPostfix(Tokeniser().run(expression))) {
+        PostfixToken p;
+        p.op = operatorCode(token);
+        if (p.op == 0) {
+            if (const auto value = parseNumericText(token)) {
+                p.literal = true;
+                p.number = *value;
+            } else {
+                p.text = token;
+            }
+        }
+        form << std::move(p);
+    }
+    // A lone operand that is itself arithmetic (an unclosed bracket or
+    // literal protects nothing) would come straight back here: read it.
+    if (form.size() == 1 && form[0].op == 0 && !form[0].literal &&
+        isArithmeticTerm(form[0].text)) {
+        form[0].literal = true;
+        form[0].number = toNumber(form[0].text);
+    }
+    return form;
+}
+
+// Integer operands for "%" and "\": rounded to the nearest whole number,
+// halves to even; nullopt when out of range.
+std::optional<qint64> wholeNumber(double value)
+{
+    const double rounded = std::nearbyint(value);
+    if (!(std::fabs(rounded) < 9.2e18))
+        return std::nullopt;
+    return qint64(rounded);
+}
+
+// One operation; when it fails (division by zero, overflow, no real
+// result) the left operand is the result.
+double apply(int op, double left, double right)
+{
+    double result = left;
+    switch (op) {
+    case 1: result = left + right; break;
+    case 2: result = left - right; break;
+    case 3: result = left * right; break;
+    case 4: result = right == 0 ? left : left / right; break;
+    case 5: result = std::pow(left, right); break;
+    case 6:
+    case 7: {
+        const auto a = wholeNumber(left), b = wholeNumber(right);
+        if (a && b && *b != 0)
+            result = double(op == 6 ? *a % *b : *a / *b);
+        break;
+    }
+    }
+    return std::isfinite(result) ? result : left;
+}
+
+// Rounds to 15 decimal places, so that 0.1+0.2 gives 0.3.
+double roundTo15Places(double value)
+{
+    if (!std::isfinite(value) || value == std::trunc(value) || std::fabs(value) >= 1e15)
+        return value;
+    char buffer[64];
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 15);
+    double rounded = value;
+    std::from_chars(buffer, written.ptr, rounded);
+    return rounded;
+}
+
+double evaluateForm(Engine &engine, const QVector<PostfixToken> &form)
+{
+    QVarLengthArray<double, 16> stack;
+    for (const PostfixToken &token : form) {
+        if (token.op == 0) {
+            stack.append(token.literal ? token.number
+                                       : toNumber(evaluateTerm(engine, token.text)));
+        } else if (stack.size() >= 2) {
+            const double right = stack.last();
+            stack.removeLast();
+            stack.last() = apply(token.op, stack.last(), right);
+        }
+        // An operator without two operands is passed over.
+    }
+    return stack.isEmpty() ? 0 : roundTo15Places(stack.front());
+}
+
+}  // namespace
+
+double calculate(Engine &engine, const QString &expression)
+{
+    if (!engine.calcCache)
+        engine.calcCache = std::make_unique<CalcCache>();
+    QVector<PostfixToken> form;  // a shared copy: evaluation may add entries
+    if (const QVector<PostfixToken> *cached = engine.calcCache->find(expression)) {
+        form = *cached;
+    } else {
+        form = compile(expression);
+        if (form.size() > 1)
+            engine.calcCache->store(expression, form);
+    }
+    return evaluateForm(engine, form);
+}
+
+}  // namespace orvel

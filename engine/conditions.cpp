@@ -1,0 +1,241 @@
+// Compound conditions, the pairing of もし blocks and the execution of もし
+// lines in their one-line and block forms.
+#include "conditions.h"
+
+#include "engine.h"
+#include "text_search.h"
+
+namespace orvel {
+
+namespace {
+
+const QString IfEnd = QStringLiteral("もし終わり");
+
+// The ［］ groups of a condition, in order. Brackets inside 「」, （） and
+// () do not open or close a group.
+QStringList conditionGroups(const QString &text)
+{
+    QStringList groups;
+    int quote = 0, round = 0, group = 0;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'「') {
+            ++quote;
+        } else if (c == u'」') {
+            quote = std::max(0, quote - 1);
+        } else if (quote > 0) {
+            continue;
+        } else if (c == u'（' || c == u'(') {
+            ++round;
+        } else if (c == u'）' || c == u')') {
+            round = std::max(0, round - 1);
+        } else if (round > 0) {
+            continue;
+        } else if (c == u'［') {
+            if (group++ == 0)
+                start = i + 1;
+        } else if (c == u'］' && group > 0) {
+            if (--group == 0)
+                groups << text.mid(start, i - start);
+        }
+    }
+    return groups;
+}
+
+int depthOf(const ProgramFile &file, qsizetype line)
+{
+    return line >= 0 && line < file.ifDepth.size() ? file.ifDepth[line] : 0;
+}
+
+// One scan of the pairing: from line `from` to the end; a nested scan
+// closes the block whose もし line is `opener`. False when a block has no
+// もし終わり (already reported), which stops every enclosing scan too.
+bool scanBlocks(Engine &engine, ProgramFile &file, qsizetype from, bool nested, qsizetype opener)
+{
+    const qsizetype count = file.lines.size();
+    for (qsizetype b = from; b < count; ++b) {
+        const QString &source = file.lines[b].source;
+        if (source.startsWith(u"もし")) {
+            if (source != IfEnd && source.endsWith(u"なら") && !file.ifClosed[b]) {
+                if (!scanBlocks(engine, file, b + 1, true, b))
+                    return false;
+            } else if (source == IfEnd && !file.ifClosed[b]) {
+                ++file.ifDepth[b];
+                file.ifClosed[b] = 1;
+                return true;
+            }
+        }
+        if (nested) {
+            ++file.ifDepth[b];
+            file.ifClosed[b] = 1;
+        }
+    }
+    if (nested) {
+        engine.reportError(24, box::IconInformation, QString(), QString(), int(opener) + 1);
+        return false;
+    }
+    return true;
+}
+
+// Runs the block of the もし line `opener` at depth `level`; `taking` tells
+// whether the lines at that level run (it turns on at 他なら when it was off).
+void runBlock(Engine &engine, int fileIndex, qsizetype opener, int level, bool taking)
+{
+    qsizetype b = opener + 1;
+    bool first = true;
+    while (true) {
+        if (!first && (engine.stopRequested || engine.returnRequested || engine.ifExit))
+            break;
+        first = false;
+        ProgramFile &file = engine.files[size_t(fileIndex)];
+        if (b >= file.lines.size()) {
+            // Named at the もし line; the flow then goes on past the last line.
+            engine.currentLine = int(opener);
+            engine.reportError(24, box::IconInformation);
+            engine.currentLine = int(file.lines.size()) - 1;
+            return;
+        }
+        const int depth = depthOf(file, b);
+        LineRecord &line = file.lines[b];
+        bool runIt = false;
+        if (depth > level) {
+            runIt = taking;
+        } else if (depth == level) {
+            const QString &source = line.source;
+            if (source == IfEnd)
+                break;
+            if (source == u"他なら" || source == u"でないなら") {
+                if (taking)
+                    break;
+                taking = true;
+                ++b;
+                continue;
+            }
+            if (source.startsWith(u"他でもし")) {
+                if (!taking) {
+                    QString rest = source.mid(4);
+                    if (!rest.isEmpty() && (rest[0] == u' ' || rest[0] == u'\u3000' || rest[0] == u'、'))
+                        rest.remove(0, 1);
+                    LineRecord elseIf = line;
+                    elseIf.objectText = rest;
+                    engine.currentLine = int(b);
+                    executeIf(engine, elseIf);
+                }
+                break;
+            }
+            runIt = taking;
+        }
+        if (!runIt) {
+            ++b;
+            continue;
+        }
+        engine.currentLine = int(b);
+        engine.executeLine(line);
+        if (engine.jumpPending)
+            engine.jumpPending = false;
+        b = engine.currentLine + 1;
+    }
+    if (engine.stopRequested)
+        return;
+    engine.ifExit = false;
+    const ProgramFile &file = engine.files[size_t(fileIndex)];
+    qsizetype after = b;
+    while (after < file.lines.size() && depthOf(file, after) != level - 1)
+        ++after;
+    engine.currentLine = int(std::min(after, file.lines.size()) - 1);
+    engine.jumpPending = true;
+}
+
+}  // namespace
+
+bool evaluateCondition(Engine &engine, const QString &condition, int defaultCode, bool any)
+{
+    const QStringList groups = conditionGroups(condition);
+    if (groups.isEmpty())
+        return evaluateComparison(engine, condition, defaultCode);
+    bool result = !any;
+    for (const QString &group : groups) {
+        const bool holds = evaluateComparison(engine, group, defaultCode);
+        if (any) {
+            result = result || holds;
+        } else if (!holds) {
+            return false;
+        }
+    }
+    return result;
+}
+
+void pairIfBlocks(Engine &engine, ProgramFile &file)
+{
+    file.ifDepth.fill(0, file.lines.size());
+    file.ifClosed.fill(0, file.lines.size());
+    scanBlocks(engine, file, 0, false, -1);
+}
+
+void executeIf(Engine &engine, const LineRecord &record)
+{
+    const QString &text = record.objectText;
+    qsizetype thenAt = text.indexOf(u"なら");
+    if (thenAt < 0) {
+        engine.reportError(2, box::IconWarning);
+        return;
+    }
+
+    QString condition = text.left(thenAt);
+    condition.replace(u'\u3000', u' ');
+    while (condition.endsWith(u' '))
+        condition.chop(1);
+    if (condition.endsWith(u'、'))
+        condition.chop(1);
+    bool any = false;
+    if (condition.endsWith(u"のどれか")) {
+        condition.chop(4);
+        any = true;
+    } else if (condition.endsWith(u"でない")) {
+        condition.chop(3);
+    }
+
+    // The parts run by the one-line form.
+    QString thenPart, elsePart;
+    const qsizetype notAt = text.indexOf(u"でないなら");
+    if (notAt < 0) {
+        thenPart = text.mid(thenAt + 3);
+    } else if (thenAt < notAt) {
+        thenPart = text.mid(thenAt + 3, std::max<qsizetype>(0, notAt - 1 - (thenAt + 3)));
+        elsePart = text.mid(notAt + 6);
+    } else {
+        const qsizetype next = text.indexOf(u"なら", notAt + 5);
+        if (next >= 0) {
+            elsePart = text.mid(notAt + 6, std::max<qsizetype>(0, next - 1 - (notAt + 6)));
+            thenPart = text.mid(next + 3);
+        } else {
+            elsePart = text.mid(notAt + 6);
+        }
+    }
+    thenPart = trimBlanks(thenPart);
+    elsePart = trimBlanks(elsePart);
+
+    bool holds = evaluateCondition(engine, condition, cmp::Equal, any);
+    engine.conditionResult = holds;
+    if (engine.stopRequested)
+        return;
+
+    if (!thenPart.isEmpty() || !elsePart.isEmpty()) {
+        const QString &part = holds ? thenPart : elsePart;
+        if (!part.isEmpty())
+            engine.runComnd(part);
+        return;
+    }
+
+    if (notAt >= 0)
+        holds = !holds;
+    const int fileIndex = engine.currentFileIndex;
+    const qsizetype line = engine.currentLine;
+    const ProgramFile &file = engine.files[size_t(fileIndex)];
+    const int depth = depthOf(file, line);
+    const int level = line + 1 < file.lines.size() && depthOf(file, line + 1) == depth ? depth : depth + 1;
+    runBlock(engine, fileIndex, line, level, holds);
+}
+
+}  // namespace orvel

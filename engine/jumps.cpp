@@ -1,0 +1,41 @@
+// 抜ける (leave a もし block, a loop or a procedure, optionally with a
+// value) and 飛べ (go on after a label).
+#include "control_commands.h"
+
+#include "engine.h"
+
+namespace orvel::commands {
+
+void exitFrom(LineRecord &line, Engine &engine)
+{
+    QString from = QStringLiteral("から"), with = QStringLiteral("で");
+    bindArguments(line, {&from, &with});
+    const QString target = from.isEmpty() ? line.objectText : from;
+    if (!with.isEmpty())
+        engine.lastResult = engine.evaluate(with);
+    if (target == u"もし")
+        engine.ifExit = true;
+    else if (target == u"繰り返し")
+        engine.loopExit = true;
+    else
+        engine.returnRequested = true;
+}
+
+void jumpTo(LineRecord &line, Engine &engine)
+{
+    QString label = line.targetText;
+    if (!label.isEmpty() && !label.endsWith(u'：'))
+        label += u'：';
+    const ProgramFile &file = engine.currentFile();
+    for (qsizetype i = 0; !label.isEmpty() && i < file.lines.size(); ++i) {
+        const LineRecord &candidate = file.lines[i];
+        if (candidate.kind == LineKind::Label && candidate.source == label) {
+            engine.currentLine = int(i);
+            engine.jumpPending = true;
+            return;
+        }
+    }
+    engine.reportError(29, box::IconError, label);
+}
+
+}  // namespace orvel::commands

@@ -1,0 +1,171 @@
+// Classifies one preprocessed program line into a LineRecord (procedure
+// heads and ends, labels, もし lines, sequences, assignments, commands)
+// and marks the particles that split a command line into its arguments.
+#include "loader.h"
+#include "setting_table.h"
+#include "text_search.h"
+
+#include <algorithm>
+
+namespace orvel {
+
+namespace {
+
+constexpr qsizetype MaxParticles = 11;
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\u3000';
+}
+
+// The first "は" followed by a separator, outside brackets, and the
+// length of its marker; else the first "＝" (or "="), marker length 1.
+std::pair<qsizetype, qsizetype> findAssignmentMarker(const QString &text)
+{
+    qsizetype best = -1;
+    for (const char16_t *marker : {u"は、", u"は ", u"は\u3000"}) {
+        const qsizetype at = findOutside(text, QString::fromUtf16(marker), 0,
+                                         brackets::Assignment);
+        if (at >= 0 && (best < 0 || at < best))
+            best = at;
+    }
+    if (best >= 0)
+        return {best, 2};
+    QString wide = text;
+    wide.replace(u'=', u'＝');
+    return {findOutside(wide, QStringLiteral("＝"), 0, brackets::Assignment), 1};
+}
+
+// Fills an assignment record once the marker has been found.
+void parseAssignment(LineRecord &record, qsizetype at, qsizetype markerLength,
+                     const SettingTable *settings)
+{
+    record.verb = trimBlanks(record.source.left(at));
+    record.objectText = trimBlanks(record.source.mid(at + markerLength));
+    const SettingEntry *setting = settings ? settings->find(record.verb) : nullptr;
+    if (setting) {
+        record.kind = LineKind::SettingAssign;
+        record.handler = setting->handler;
+    } else {
+        record.kind = record.verb.contains(u'の') ? LineKind::PropertyAssign : LineKind::Assign;
+    }
+}
+
+// A command line: verb and arguments by the particles を, へ and に.
+void parseCommand(LineRecord &record)
+{
+    QStringList particles{QStringLiteral("を"), QStringLiteral("へ"), QStringLiteral("に")};
+    const QStringList parts = markParticles(record, particles);
+    const QString &text = record.source;
+    if (parts.size() == 1) {
+        qsizetype blank = text.indexOf(u'\u3000');
+        if (blank < 0)
+            blank = text.indexOf(u' ');
+        if (blank >= 0) {
+            record.verb = text.left(blank);
+            record.objectText = text.mid(blank + 1);
+        }
+    } else if (!record.targetText.isEmpty() && parts.size() == 3
+               && (text.contains(u"へ\u3000") || text.contains(u"へ "))) {
+        record.verb = parts[0] + u'へ';
+        record.objectText = trimBlanks(parts[2]);
+        return;
+    }
+    record.verb = trimBlanks(record.verb);
+}
+
+bool isIfLine(const QString &text)
+{
+    return text.size() >= 3 && text.startsWith(u"もし")
+           && (isBlank(text[2]) || text[2] == u'、');
+}
+
+// Inserts MarkChar pairs around the last occurrence of one particle.
+void markParticle(QString &work, const QString &particle)
+{
+    if (particle.isEmpty())
+        return;
+    qsizetype at = findLastOutside(work, particle + u'、');
+    if (at < 0)
+        at = findLastOutside(work, particle);
+    if (at < 0)
+        return;
+    qsizetype end = at + particle.size();
+    const QString marked = MarkChar + particle + MarkChar;
+    if (at == 0) {
+        work = marked + work.mid(end);
+        return;
+    }
+    if (work[at - 1] == MarkChar)
+        return;
+    if (end < work.size() && work[end] == u'、')
+        ++end;
+    work = work.left(at) + marked + work.mid(end);
+}
+
+}  // namespace
+
+LineRecord parseLine(const QString &text, const SettingTable *settings)
+{
+    LineRecord record;
+    record.source = text;
+    record.work = text;
+    if (text.isEmpty())
+        return record;
+    if (text.startsWith(u"手順は\u3000")) {
+        record.kind = LineKind::ProcedureHead;
+    } else if (text == u"終わり") {
+        record.kind = LineKind::ProcedureEnd;
+    } else if (text.endsWith(u'：')) {
+        record.kind = LineKind::Label;
+    } else if (isIfLine(text)) {
+        record.kind = LineKind::IfLine;
+        record.verb = QStringLiteral("もし");
+        record.objectText = text.mid(3);
+    } else if (findLastOutside(text, QStringLiteral("。")) >= 0) {
+        record.kind = LineKind::Sequence;
+    } else {
+        const auto [at, markerLength] = findAssignmentMarker(text);
+        if (at >= 0 && findLastOutside(text, QStringLiteral("を")) < 0)
+            parseAssignment(record, at, markerLength, settings);
+        else
+            parseCommand(record);
+    }
+    return record;
+}
+
+QStringList markParticles(LineRecord &record, QStringList &particles)
+{
+    QStringList wanted = particles.mid(0, MaxParticles);
+    for (QString &entry : particles)
+        entry.clear();
+
+    QString work = record.work;
+    for (const QString &particle : std::as_const(wanted))
+        markParticle(work, particle);
+    record.work = work;
+    QStringList parts = work.split(MarkChar);
+
+    std::replace(wanted.begin(), wanted.end(), QStringLiteral("に"), QStringLiteral("へ"));
+    QStringList arguments;
+    arguments.resize(wanted.size());
+    for (qsizetype i = 1; i < parts.size(); i += 2) {
+        const QString before = trimBlanks(parts[i - 1]);
+        if (parts[i] == u"を") {
+            record.objectText = before;
+        } else if (parts[i] == u"へ" || parts[i] == u"に") {
+            record.targetText = before;
+            parts[i] = QStringLiteral("へ");
+        }
+        for (qsizetype j = 0; j < wanted.size(); ++j) {
+            if (wanted[j] == parts[i])
+                arguments[j] = before;
+        }
+    }
+    record.verb = parts.last();
+    record.argTexts = arguments;
+    std::copy(arguments.begin(), arguments.end(), particles.begin());
+    return parts;
+}
+
+}  // namespace orvel

@@ -1,0 +1,157 @@
+// Cutting a function's argument text into pieces and filling typed slots.
+#include "function_args.h"
+
+#include "engine/engine.h"
+#include "engine/expression.h"
+#include "engine/number_text.h"
+#include "engine/text_search.h"
+
+#include <cmath>
+#include <limits>
+
+namespace orvel {
+
+namespace {
+
+// The integer nearest to `value`, ties to even; nullopt outside [low, high].
+std::optional<qint64> roundInto(double value, qint64 low, qint64 high)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double rounded = std::nearbyint(value);  // the default mode rounds ties to even
+    if (rounded < double(low) || rounded > double(high))
+        return std::nullopt;
+    return qint64(rounded);
+}
+
+}  // namespace
+
+QString FunctionArguments::text(qsizetype i) const
+{
+    if (i < 0 || size_t(i) >= values_.size())
+        return {};
+    const Value &v = values_[size_t(i)];
+    return v.type == Slot::Type::Text ? v.text : QString::number(v.number);
+}
+
+qint32 FunctionArguments::number(qsizetype i) const
+{
+    if (i < 0 || size_t(i) >= values_.size())
+        return 0;
+    const Value &v = values_[size_t(i)];
+    return v.type == Slot::Type::Text ? textToInt32(v.text).value_or(0) : v.number;
+}
+
+QStringList splitFunctionArguments(const QString &whole)
+{
+    QString text = whole;
+    if (text.size() >= 2 && text.startsWith(u'（') && text.endsWith(u'）'))
+        text = text.mid(1, text.size() - 2);
+    QStringList pieces;
+    if (text.isEmpty())
+        return pieces;
+    static const QString separators[] = {QStringLiteral(","), QStringLiteral("、"),
+                                         QStringLiteral("，")};
+    qsizetype start = 0;
+    qsizetype from = 1;
+    while (true) {
+        qsizetype cut = -1;
+        for (const QString &sep : separators) {
+            cut = findOutside(text, sep, from, brackets::Arguments);
+            if (cut >= 0)
+                break;
+        }
+        if (cut < 0)
+            break;
+        pieces << text.mid(start, cut - start);
+        start = cut + 1;
+        from = start;
+    }
+    pieces << text.mid(start);
+    return pieces;
+}
+
+std::optional<qint32> textToInt32(const QString &text)
+{
+    const std::optional<double> value = parseNumericText(text);
+    if (!value)
+        return std::nullopt;
+    const auto n = roundInto(*value, std::numeric_limits<qint32>::min(),
+                             std::numeric_limits<qint32>::max());
+    return n ? std::optional<qint32>(qint32(*n)) : std::nullopt;
+}
+
+std::optional<qint16> textToInt16(const QString &text)
+{
+    const std::optional<double> value = parseNumericText(text);
+    if (!value)
+        return std::nullopt;
+    const auto n = roundInto(*value, std::numeric_limits<qint16>::min(),
+                             std::numeric_limits<qint16>::max());
+    return n ? std::optional<qint16>(qint16(*n)) : std::nullopt;
+}
+
+qint32 requireInt32(double value)
+{
+    const auto n = roundInto(value, std::numeric_limits<qint32>::min(),
+                             std::numeric_limits<qint32>::max());
+    if (!n)
+        throw FunctionFailure::overflow();
+    return qint32(*n);
+}
+
+qint32 requireInt32(const QString &text)
+{
+    const std::optional<double> value = parseNumericText(text);
+    if (!value)
+        throw FunctionFailure::invalid();
+    return requireInt32(*value);
+}
+
+namespace detail {
+
+FunctionArguments fillSlots(Engine *engine, const QString &text, std::initializer_list<Slot> slotList)
+{
+    FunctionArguments args;
+    args.pieces_ = splitFunctionArguments(text);
+    args.given_ = args.pieces_.size();
+    qsizetype i = 0;
+    for (const Slot &slot : slotList) {
+        FunctionArguments::Value value{slot.type, slot.initialText, slot.initialNumber};
+        if (i < args.pieces_.size()) {
+            const QString &piece = args.pieces_[i];
+            const QString v = engine ? evaluateTerm(*engine, piece) : piece;
+            switch (slot.type) {
+            case Slot::Type::Text:
+                value.text = v;
+                break;
+            case Slot::Type::Int32:
+                if (const auto n = textToInt32(v))
+                    value.number = *n;
+                break;
+            case Slot::Type::Int16:
+                if (const auto n = textToInt16(v))
+                    value.number = *n;
+                break;
+            }
+        }
+        args.values_.push_back(std::move(value));
+        ++i;
+    }
+    return args;
+}
+
+}  // namespace detail
+
+FunctionArguments fetchArguments(Engine &engine, const QString &text,
+                                 std::initializer_list<Slot> slotList)
+{
+    return detail::fillSlots(&engine, text, slotList);
+}
+
+FunctionArguments fetchRawArguments(const QString &text, std::initializer_list<Slot> slotList)
+{
+    return detail::fillSlots(nullptr, text, slotList);
+}
+
+}  // namespace orvel

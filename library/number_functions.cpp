@@ -1,0 +1,354 @@
+// Numeric functions: rounding, trigonometry with degrees, logarithms,
+// random numbers, bit logic and number bases; and the registration of the
+// whole family (dates, colours and system information included).
+#include "number_functions.h"
+
+#include "function_args.h"
+#include "text_width.h"
+#include "engine/engine.h"
+#include "engine/expression.h"
+#include "engine/number_text.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <unistd.h>
+
+namespace orvel {
+
+namespace {
+
+// Degrees to radians: 3.14159 / 180, the value scripts have always used.
+constexpr double DegreeFactor = 0.017453277777777776;
+constexpr double Pi = 3.14159;
+
+quint64 clockSeed()
+{
+    const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    return quint64(ticks) ^ (quint64(getpid()) << 32);
+}
+
+std::mt19937_64 &generator()
+{
+    static std::mt19937_64 state{clockSeed()};
+    return state;
+}
+
+// A double argument slot: the number the text reads as, else 0.
+double doubleArgument(const FunctionArguments &args, qsizetype i)
+{
+    return parseNumericText(args.text(i)).value_or(0.0);
+}
+
+double powerOfTen(double k)
+{
+    return std::pow(10.0, k);
+}
+
+}  // namespace
+
+double numericValue(Engine &engine, const QString &argument)
+{
+    return toNumber(evaluateTerm(engine, argument));
+}
+
+void reseedRandom()
+{
+    generator().seed(clockSeed());
+}
+
+void seedRandom(double seed)
+{
+    quint64 bits = 0;
+    static_assert(sizeof bits == sizeof seed);
+    std::memcpy(&bits, &seed, sizeof bits);
+    generator().seed(bits);
+}
+
+double nextRandom()
+{
+    return std::generate_canonical<double, 53>(generator());
+}
+
+QString checkedNumberText(double value)
+{
+    if (std::isinf(value))
+        throw FunctionFailure::overflow();
+    if (std::isnan(value))
+        throw FunctionFailure::invalid();
+    return numberToText(value);
+}
+
+namespace builtin {
+namespace {
+
+// --- number bases ------------------------------------------------------------
+
+// １０進数: the value of a hexadecimal text, with or without "&h".
+void decimalOfHex(QString &result, const QString &arguments, Engine &engine)
+{
+    QString text = toNarrow(evaluateTerm(engine, arguments));
+    if (text.startsWith(QStringLiteral("&h"), Qt::CaseInsensitive))
+        text.remove(0, 2);
+    if (text.startsWith(u'-')) {
+        engine.reportError(8, box::IconInformation, text);
+        return;
+    }
+    double total = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        int digit;
+        if (u >= u'0' && u <= u'9')
+            digit = u - u'0';
+        else if (u >= u'a' && u <= u'f')
+            digit = u - u'a' + 10;
+        else if (u >= u'A' && u <= u'F')
+            digit = u - u'A' + 10;
+        else
+            return;
+        total = total * 16 + digit;
+    }
+    result = checkedNumberText(total);
+}
+
+// １６進数: digit by digit from the lowest; a negative remainder is written
+// as its 32-bit two's complement, so -1 gives FFFFFFFF.
+void hexOfNumber(QString &result, const QString &arguments, Engine &engine)
+{
+    qint32 n = requireInt32(numericValue(engine, arguments));
+    QString text;
+    do {
+        const qint32 remainder = n % 16;
+        text.prepend(QString::number(quint32(remainder), 16).toUpper());
+        n /= 16;
+    } while (n != 0);
+    result = text;
+}
+
+// --- rounding ----------------------------------------------------------------
+
+// 切り捨て: toward zero, keeping `places` decimals.
+void truncateTo(QString &result, const QString &arguments, Engine &engine)
+{
+    const auto args = fetchArguments(engine, arguments, {Slot::text(), Slot::text()});
+    const double v = doubleArgument(args, 0), k = doubleArgument(args, 1);
+    const double scale = powerOfTen(k);
+    result = checkedNumberText(k == 0 ? std::trunc(v) : std::trunc(v * scale) / scale);
+}
+
+// 四捨五入: half away from zero at the decimal place `place` (1 and 0 both
+// round to an integer, -1 to tens).
+void roundAt(QString &result, const QString &arguments, Engine &engine)
+{
+    const auto args = fetchArguments(engine, arguments, {Slot::text(), Slot::text()});
+    const double v = doubleArgument(args, 0);
+    double k = doubleArgument(args, 1);
+    const double half = v >= 0 ? 0.5 : -0.5;
+    if (k > 0)
+        k -= 1;
+    const double scale = powerOfTen(k);
+    result = checkedNumberText(k == 0 ? std::trunc(v + half) : std::trunc(v * scale + half) / scale);
+}
+
+// 切り上げ: raised by 0.9 at `places` decimals, then floored.
+void raiseTo(QString &result, const QString &arguments, Engine &engine)
+{
+    const auto args = fetchArguments(engine, arguments, {Slot::text(), Slot::text()});
+    const double v = doubleArgument(args, 0), k = doubleArgument(args, 1);
+    const double scale = powerOfTen(k);
+    result = checkedNumberText(k == 0 ? std::floor(v + 0.9) : std::floor(v * scale + 0.9) / scale);
+}
+
+// 小数切り捨て: toward minus infinity.
+void floorOf(QString &result, const QString &arguments, Engine &engine)
+{
+    result = checkedNumberText(std::floor(numericValue(engine, arguments)));
+}
+
+// --- arithmetic -----------------------------------------------------------------
+
+void sine(QString &result, const QString &arguments, Engine &engine)
+{
+    result = checkedNumberText(std::sin(numericValue(engine, arguments) * DegreeFactor));
+}
+
+void cosine(QString &result, const QString &arguments, Engine &engine)
+{
+    result = checkedNumberText(std::cos(numericValue(engine, arguments) * DegreeFactor));
+}
+
+void tangent(QString &result, const QString &arguments, Engine &engine)
+{
+    result = checkedNumberText(std::tan(numericValue(engine, arguments) * DegreeFactor));
+}
+
+void absolute(QString &result, const QString &arguments, Engine &engine)
+{
+    result = checkedNumberText(std::fabs(numericValue(engine, arguments)));
+}
+
+void squareRoot(QString &result, const QString &arguments, Engine &engine)
+{
+    const double v = numericValue(engine, arguments);
+    if (v < 0)
+        return;
+    result = checkedNumberText(std::sqrt(v));
+}
+
+void exponential(QString &result, const QString &arguments, Engine &engine)
+{
+    result = checkedNumberText(std::exp(numericValue(engine, arguments)));
+}
+
+// ログ: natural logarithm, or to the base of a second argument.
+void logarithm(QString &result, const QString &arguments, Engine &engine)
+{
+    const auto args = fetchRawArguments(arguments, {Slot::text(), Slot::text()});
+    const double v = numericValue(engine, args.text(0));
+    if (v <= 0)
+        return;
+    if (args.text(1).isEmpty()) {
+        result = checkedNumberText(std::log(v));
+        return;
+    }
+    const double base = numericValue(engine, args.text(1));
+    if (base <= 0 || std::log(base) == 0)
+        return;
+    result = checkedNumberText(std::log(v) / std::log(base));
+}
+
+void arcTangent(QString &result, const QString &arguments, Engine &engine)
+{
+    result = checkedNumberText(std::atan(numericValue(engine, arguments)));
+}
+
+void radians(QString &result, const QString &arguments, Engine &engine)
+{
+    result = checkedNumberText(numericValue(engine, arguments) * DegreeFactor);
+}
+
+void pi(QString &result, const QString &, Engine &)
+{
+    result = numberToText(Pi);
+}
+
+// アークサイン and アークコサイン go through the arc tangent, so ±1 and
+// beyond have no result.
+void arcSine(QString &result, const QString &arguments, Engine &engine)
+{
+    const double x = numericValue(engine, arguments);
+    const double root = 1 - x * x;
+    if (root <= 0)
+        return;
+    result = checkedNumberText(std::atan(x / std::sqrt(root)));
+}
+
+void arcCosine(QString &result, const QString &arguments, Engine &engine)
+{
+    const double x = numericValue(engine, arguments);
+    const double root = 1 - x * x;
+    if (root <= 0)
+        return;
+    result = checkedNumberText(std::atan(-x / std::sqrt(root)) + 2 * std::atan(1.0));
+}
+
+// 乱数: 0 to a, or a to b; both ends can occur.
+void randomNumber(QString &result, const QString &arguments, Engine &engine)
+{
+    const auto args = fetchArguments(engine, arguments, {Slot::int32(), Slot::int32()});
+    const qint64 a = args.number(0), b = args.number(1);
+    qint64 lower = 0, upper = a;
+    if (b != 0) {
+        if (b < a) {
+            engine.reportError(8, box::IconInformation);
+            return;
+        }
+        lower = a, upper = b;
+    }
+    const qint64 span = upper - lower + 1;
+    if (span > std::numeric_limits<qint32>::max() || span < std::numeric_limits<qint32>::min()) {
+        engine.reportError(11, box::IconError);
+        return;
+    }
+    result = QString::number(lower + qint64(std::floor(double(span) * nextRandom())));
+}
+
+// --- bit logic -------------------------------------------------------------------
+
+template <qint32 (*Operation)(qint32, qint32)>
+void bitwise(QString &result, const QString &arguments, Engine &engine)
+{
+    const auto args = fetchArguments(engine, arguments, {Slot::int32(), Slot::int32()});
+    result = QString::number(Operation(args.number(0), args.number(1)));
+}
+
+qint32 bitOr(qint32 a, qint32 b) { return a | b; }
+qint32 bitImplication(qint32 a, qint32 b) { return ~a | b; }
+qint32 bitXor(qint32 a, qint32 b) { return a ^ b; }
+qint32 bitEquivalence(qint32 a, qint32 b) { return ~(a ^ b); }
+qint32 bitAnd(qint32 a, qint32 b) { return a & b; }
+
+}  // namespace
+}  // namespace builtin
+
+void registerNumberFunctions(FunctionTable &table)
+{
+    using namespace builtin;
+    // Dates and times.
+    table.registerFunction(now, QStringLiteral("今"), 0);
+    table.registerFunction(today, QStringLiteral("日付"), 0);
+    table.registerFunction(timeNow, QStringLiteral("時間"), 0);
+    table.registerFunction(timer, QStringLiteral("タイマー"), 0);
+    table.registerFunction(yearOf, QStringLiteral("年"), 0);
+    table.registerFunction(monthOf, QStringLiteral("月"), 0);
+    table.registerFunction(dayOf, QStringLiteral("日"), 0);
+    table.registerFunction(hourOf, QStringLiteral("時"), 0);
+    table.registerFunction(minuteOf, QStringLiteral("分"), 0);
+    table.registerFunction(secondOf, QStringLiteral("秒"), 0);
+    table.registerFunction(builtin::weekdayOf, QStringLiteral("曜日"), 0);
+    table.registerFunction(weekdayNameOf, QStringLiteral("曜日名"), 0);
+    table.registerFunction(dateAdd, QStringLiteral("日付計算"), 3);
+    table.registerFunction(dateDifference, QStringLiteral("日付差"), 3);
+    table.registerFunction(dateForm, QStringLiteral("日付形式"), 1);
+    table.registerFunction(timeForm, QStringLiteral("時間形式"), 1);
+    table.registerFunction(secondsSinceBoot, QStringLiteral("起動時間"), 0);
+    table.registerFunction(rgb, QStringLiteral("ＲＧＢ"), 3);
+    // System information.
+    table.registerFunction(systemVersion, QStringLiteral("ウィンドウズのバージョン"), 0);
+    table.registerFunction(systemBuild, QStringLiteral("ウィンドウズのビルド番号"), 0);
+    table.registerFunction(systemEdition, QStringLiteral("ウィンドウズの種類"), 0);
+    table.registerFunction(environmentVariable, QStringLiteral("環境変数"), 1);
+    table.registerFunction(alreadyRunning, QStringLiteral("起動中"), 0);
+    table.registerFunction(hls, QStringLiteral("ＨＬＳ"), 3);
+    table.registerFunction(visibleWindowTitles, QStringLiteral("起動中プログラム一覧"), 0);
+    table.registerFunction(drawingPlace, QStringLiteral("場所"), 0);
+    // Numbers.
+    table.registerFunction(decimalOfHex, QStringLiteral("１０進数,１０進"), 1);
+    table.registerFunction(hexOfNumber, QStringLiteral("１６進数,１６進"), 1);
+    table.registerFunction(truncateTo, QStringLiteral("切り捨て"), 1, QStringLiteral("から,位"));
+    table.registerFunction(floorOf, QStringLiteral("小数切り捨て"), 1);
+    table.registerFunction(sine, QStringLiteral("サイン,ＳＩＮ"), 1, QStringLiteral("度"));
+    table.registerFunction(cosine, QStringLiteral("コサイン,ＣＯＳ"), 1, QStringLiteral("度"));
+    table.registerFunction(tangent, QStringLiteral("タンジェント,ＴＡＮ"), 1, QStringLiteral("度"));
+    table.registerFunction(roundAt, QStringLiteral("四捨五入"), 1, QStringLiteral("から,位"));
+    table.registerFunction(absolute, QStringLiteral("絶対値"), 1);
+    table.registerFunction(squareRoot, QStringLiteral("平方根,平方"), 1);
+    table.registerFunction(exponential, QStringLiteral("べき乗,ＥＸＰ"), 1);
+    table.registerFunction(randomNumber, QStringLiteral("乱数"), 1, QStringLiteral("まで"));
+    table.registerFunction(logarithm, QStringLiteral("ログ,ＬＯＧ"), 1);
+    table.registerFunction(bitwise<bitOr>, QStringLiteral("論理和,ＯＲ"), 2);
+    table.registerFunction(bitwise<bitImplication>, QStringLiteral("論理包含"), 2);
+    table.registerFunction(bitwise<bitXor>, QStringLiteral("排他的論理和,ＸＯＲ"), 2);
+    table.registerFunction(bitwise<bitEquivalence>, QStringLiteral("論理等価"), 2);
+    table.registerFunction(bitwise<bitAnd>, QStringLiteral("論理積"), 2);
+    table.registerFunction(arcTangent, QStringLiteral("アークタンジェント"), 1);
+    table.registerFunction(radians, QStringLiteral("ラジアン"), 1, QStringLiteral("度"));
+    table.registerFunction(pi, QStringLiteral("円周率"), 0);
+    table.registerFunction(arcSine, QStringLiteral("アークサイン"), 1);
+    table.registerFunction(arcCosine, QStringLiteral("アークコサイン"), 1);
+    table.registerFunction(raiseTo, QStringLiteral("切り上げ"), 1);
+}
+
+}  // namespace orvel

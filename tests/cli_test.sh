@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Checks lumora's command line: options, exit statuses, unreadable files.
+set -u
+lumora=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export LUMORA_HOME=$work/home QT_QPA_PLATFORM=offscreen
+unset DISPLAY WAYLAND_DISPLAY
+failures=0
+
+# contains FILE TEXT: the file holds TEXT (always true for an empty TEXT)
+contains() { [ -z "$2" ] || grep -qF -- "$2" "$1"; }
+
+# check NAME EXPECTED_STATUS EXPECTED_STDOUT_SUBSTRING EXPECTED_STDERR_SUBSTRING -- ARGS...
+check() {
+  local name=$1 status=$2 out=$3 err=$4; shift 5
+  "$lumora" "$@" >"$work/out" 2>"$work/err" </dev/null
+  local got=$?
+  if [ "$got" -ne "$status" ] || ! contains "$work/out" "$out" || ! contains "$work/err" "$err"; then
+    echo "FAIL $name: status $got (want $status)"
+    echo "  stdout: $(cat "$work/out")"
+    echo "  stderr: $(cat "$work/err")"
+    failures=$((failures + 1))
+  fi
+}
+
+printf '「やあ」を表示\n' > "$work/hi.kiv"
+printf '「あ」を表示\nほげほげ\n「い」を表示\n' > "$work/bad.kiv"
+
+check version 0 "lumora" "" -- --version
+check help 0 "--answer" "" -- --help
+check no-script-in-console 2 "" "使い方" --
+check unknown-option 2 "" "unknown option" -- --frobnicate x.kiv
+check missing-file 2 "" "nothing-here.kivが見つかりません" -- --console "$work/nothing-here.kiv"
+check run-file 0 "やあ" "" -- --console "$work/hi.kiv"
+check run-switch 0 "やあ" "" -- "/run $work/hi.kiv"
+check run-switch-upper 0 "やあ" "" -- "/RUN $work/hi.kiv"
+check run-text 0 "3" "" -- -e '1+2を表示'
+check error-status 1 "い" "［bad.kiv 2行目 エラー番号1］" -- --console "$work/bad.kiv"
+check cancel-stops 1 "あ" "エラー番号1" -- --console --answer 1,2 "$work/bad.kiv"
+if grep -q "い" "$work/out"; then
+  echo "FAIL cancel-stops: the run went on after キャンセル"; failures=$((failures + 1))
+fi
+
+[ "$failures" -eq 0 ] && echo "all command-line checks passed"
+exit "$failures"

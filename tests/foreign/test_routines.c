@@ -1,0 +1,83 @@
+/* Routines that the foreign-call script cases call through 呼び出せ. */
+#include <ctype.h>
+#include <string.h>
+
+int add_two(int a, int b)
+{
+    return a + b;
+}
+
+int increment(int *value)
+{
+    *value += 1;
+    return *value;
+}
+
+int upcase(char *text)
+{
+    int n = 0;
+    for (; text[n]; ++n)
+        text[n] = (char)toupper((unsigned char)text[n]);
+    return n;
+}
+
+int byte_length(const char *text)
+{
+    return (int)strlen(text);
+}
+
+int sum_bytes(unsigned char *bytes, int count)
+{
+    int sum = 0;
+    for (int i = 0; i < count; ++i)
+        sum += bytes[i];
+    bytes[0] = 255;
+    return sum;
+}
+
+struct child {
+    int value;
+};
+
+struct record {
+    int id;
+    short small;
+    double ratio;
+    char name[8];
+    struct child *child;
+};
+
+/* Changes every field; gives the size of the record as C lays it out. */
+int fill_record(struct record *r)
+{
+    r->id += 1;
+    r->small = -2;
+    r->ratio *= 2;
+    strcpy(r->name, "done");
+    if (r->child)
+        r->child->value *= 10;
+    return (int)sizeof *r;
+}
+
+struct short_name {
+    char name[4];
+    int after;
+};
+
+/* The field after a four-byte name must keep its value. */
+int after_name(struct short_name *r)
+{
+    return r->after;
+}
+
+int crash_now(void)
+{
+    volatile int *nowhere = 0;
+    *nowhere = 1;
+    return 0;
+}
+
+int divide(int a, int b)
+{
+    return a / b;
+}

@@ -1,0 +1,260 @@
+// Control structures and procedures: the pairing of もし blocks, compound
+// conditions, the procedure table, event procedures, record layouts and
+// the guard around foreign routines.
+#include "test_support.h"
+
+#include "engine/conditions.h"
+#include "engine/foreign_calls.h"
+#include "engine/variables.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+using namespace orvel;
+using orvel::testing::TestEngine;
+
+namespace {
+
+QString program(std::initializer_list<const char16_t *> lines)
+{
+    QStringList all;
+    for (const char16_t *line : lines)
+        all << QString::fromUtf16(line);
+    return all.join(QStringLiteral("\r\n"));
+}
+
+}  // namespace
+
+TEST(IfPairing, DepthCountsTheBlocksAroundEachLine)
+{
+    TestEngine t;
+    t.run(program({
+        u"もし A＝1なら",                // 0
+        u"x＝1",                         // 1
+        u"もし B＝1なら",                // 1
+        u"y＝1",                         // 2
+        u"もし終わり",                   // 2: the inner block's end
+        u"もし C＝1なら 「z」を表示",    // 1: one line, opens nothing
+        u"もし終わり",                   // 1
+        u"w＝1",                         // 0
+    }));
+    EXPECT_EQ(t.engine.files[0].ifDepth, (QVector<int>{0, 1, 1, 2, 2, 1, 1, 0}));
+    EXPECT_TRUE(t.user.boxes.empty());
+}
+
+TEST(IfPairing, UnclosedBlockIsReportedAtItsLine)
+{
+    TestEngine t;
+    t.run(program({u"x＝1", u"もし x＝2なら", u"もし x＝3なら", u"y＝1", u"もし終わり"}));
+    ASSERT_FALSE(t.user.boxes.empty());
+    EXPECT_EQ(t.user.boxes[0].text, QStringLiteral("「もし終わり」がありません。\r\n［2行目 エラー番号24］"));
+}
+
+TEST(IfPairing, StrayEndStopsThePairingBelowIt)
+{
+    TestEngine t;
+    t.run(program({u"もし終わり", u"もし 1＝1なら", u"x＝1", u"もし終わり"}));
+    EXPECT_EQ(t.engine.files[0].ifDepth, (QVector<int>{1, 0, 0, 0}));
+}
+
+TEST(Conditions, GroupsNeedAllOrAny)
+{
+    TestEngine t;
+    t.run(program({u"A＝1", u"B＝2"}));
+    struct Case {
+        const char16_t *condition;
+        bool any;
+        bool holds;
+    };
+    const Case cases[] = {
+        {u"A＝1", false, true},
+        {u"A＝2", false, false},
+        {u"［A＝1］［B＝2］", false, true},
+        {u"［A＝1］［B＝3］", false, false},
+        {u"［A＝5］［B＝2］", true, true},
+        {u"［A＝5］［B＝5］", true, false},
+        {u"［A＝1］かつ［B＝2］", false, true},
+        {u"［「［」＝「［」］［B＝2］", false, true},
+        {u"［（A＋1）＝2］", false, true},
+    };
+    for (const Case &c : cases) {
+        const QString condition = QString::fromUtf16(c.condition);
+        EXPECT_EQ(evaluateCondition(t.engine, condition, cmp::Equal, c.any), c.holds) << condition.toStdString();
+    }
+}
+
+TEST(Conditions, AllStopsAtTheFirstFalseGroupAnyEvaluatesEvery)
+{
+    TestEngine t;
+    t.run(program({u"回数＝0", u"手順は　数える", u"回数に1を足せ", u"1で抜ける", u"終わり"}));
+    EXPECT_FALSE(evaluateCondition(t.engine, QStringLiteral("［1＝2］［数える（）＝1］")));
+    EXPECT_EQ(getVariable(t.engine, QStringLiteral("回数")).value, QStringLiteral("0"));
+    EXPECT_TRUE(evaluateCondition(t.engine, QStringLiteral("［1＝1］［数える（）＝1］"), cmp::Equal, true));
+    EXPECT_EQ(getVariable(t.engine, QStringLiteral("回数")).value, QStringLiteral("1"));
+}
+
+TEST(Procedures, ReplacingANameMovesItToTheEnd)
+{
+    ProcedureTable table;
+    table.replace({QStringLiteral("!増やす"), 0, 3, QStringLiteral("x")});
+    table.replace({QStringLiteral("挨拶"), 0, 7, QString()});
+    table.replace({QStringLiteral("増やす"), 1, 9, QStringLiteral("y")});
+    ASSERT_EQ(table.size(), 2);
+    EXPECT_EQ(table.inOrder()[0].name, QStringLiteral("挨拶"));
+    EXPECT_EQ(table.inOrder()[1].name, QStringLiteral("増やす"));
+    ASSERT_NE(table.find(QStringLiteral("!増やす")), nullptr);
+    EXPECT_EQ(table.find(QStringLiteral("増やす"))->firstLine, 9);
+    EXPECT_EQ(table.find(QStringLiteral("あいさつ")), nullptr);
+}
+
+TEST(Procedures, EventProcedureRunsAndRestoresTheState)
+{
+    TestEngine t;
+    t.run(program({
+        u"「本体」を表示",
+        u"手順は　ボタン１をクリック",
+        u"押された＝「はい」",
+        u"繰り返しから抜ける",
+        u"抜ける",
+        u"押された＝「抜けた後」",
+        u"終わり",
+    }));
+    auto callerLocals = std::make_shared<VariableTable>();
+    t.engine.locals = callerLocals;
+    t.engine.currentLine = 0;
+    t.engine.thisObject = QStringLiteral("前の物");
+    t.engine.loopExit = false;
+    t.engine.currentCommand.source = QStringLiteral("待機");
+
+    EXPECT_TRUE(runEventProcedure(t.engine, QStringLiteral("ボタン１をクリック"), QStringLiteral("ボタン１")));
+    EXPECT_EQ(t.engine.globals.find(QStringLiteral("押された"))->value(), QStringLiteral("はい"));
+    EXPECT_EQ(t.engine.locals, callerLocals);
+    EXPECT_EQ(t.engine.currentLine, 0);
+    EXPECT_FALSE(t.engine.loopExit);
+    EXPECT_FALSE(t.engine.returnRequested);
+    EXPECT_EQ(t.engine.thisObject, QStringLiteral("前の物"));
+    EXPECT_EQ(t.engine.currentCommand.source, QStringLiteral("待機"));
+    EXPECT_FALSE(runEventProcedure(t.engine, QStringLiteral("ボタン２をクリック")));
+}
+
+TEST(Records, LayoutPlacesFieldsAsCDoes)
+{
+    TestEngine t;
+    t.run(QStringLiteral("@R を「a=integer,b=long,c=double,$d=3,e=integer,@f=long,g=single」で辞書初期化"));
+    const Lookup record = getVariable(t.engine, QStringLiteral("@R"));
+    ASSERT_TRUE(record.found);
+    RecordLayout layout;
+    ASSERT_TRUE(recordLayout(record.value, layout));
+    struct Expected {
+        const char *name;
+        int offset, size;
+        char kind;
+    };
+    const Expected expected[] = {
+        {"a", 0, 2, 'i'}, {"b", 4, 4, 'i'}, {"c", 8, 8, '%'}, {"$d", 16, 3, '$'},
+        {"e", 20, 2, 'i'}, {"@f", 24, 8, '@'}, {"g", 32, 4, '!'},
+    };
+    ASSERT_EQ(layout.fields.size(), qsizetype(std::size(expected)));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const RecordLayout::Field &field = layout.fields[qsizetype(i)];
+        EXPECT_EQ(field.name, QString::fromLatin1(expected[i].name));
+        EXPECT_EQ(field.offset, expected[i].offset) << expected[i].name;
+        EXPECT_EQ(field.size, expected[i].size) << expected[i].name;
+        EXPECT_EQ(field.kind, expected[i].kind) << expected[i].name;
+    }
+    EXPECT_EQ(layout.total, 40);
+    EXPECT_FALSE(recordLayout(QStringLiteral("a=1\r\nb=2"), layout));
+}
+
+TEST(ForeignCalls, LibrariesAreFoundByTheirScriptNames)
+{
+    const QString routines = QStringLiteral(ORVEL_TEST_ROUTINES);
+    QString asDll = routines;
+    asDll.replace(QStringLiteral(".so"), QStringLiteral(".dll"));
+    for (const QString &name : {routines, asDll, QStringLiteral("libc"), QStringLiteral("m")}) {
+        void *library = openForeignLibrary(name);
+        EXPECT_NE(library, nullptr) << name.toStdString();
+        if (library)
+            dlclose(library);
+    }
+    EXPECT_EQ(openForeignLibrary(QStringLiteral("no_such_library_anywhere")), nullptr);
+    EXPECT_EQ(openForeignLibrary(QString()), nullptr);
+}
+
+TEST(ForeignCalls, ACrashInsideTheGuardIsCaughtAndLaterCallsWork)
+{
+    void *library = openForeignLibrary(QStringLiteral(ORVEL_TEST_ROUTINES));
+    ASSERT_NE(library, nullptr);
+    auto crash = reinterpret_cast<int (*)()>(dlsym(library, "crash_now"));
+    auto divide = reinterpret_cast<int (*)(int, int)>(dlsym(library, "divide"));
+    auto add = reinterpret_cast<int (*)(int, int)>(dlsym(library, "add_two"));
+    ASSERT_TRUE(crash && divide && add);
+
+    EXPECT_FALSE(runGuarded([&] { crash(); }));
+    volatile int zero = 0;
+    EXPECT_FALSE(runGuarded([&] { divide(1, zero); }));
+    int sum = 0;
+    EXPECT_TRUE(runGuarded([&] { sum = add(2, 3); }));
+    EXPECT_EQ(sum, 5);
+    EXPECT_FALSE(runGuarded([&] { crash(); }));
+    dlclose(library);
+}
+
+namespace {
+
+// An object runtime that knows one object, 窓, and records kind words.
+class KindRecorder : public ObjectRuntime {
+public:
+    QHash<QString, QString> kinds;
+    bool resolvesObject(const QString &word, bool) override { return word == u"窓"; }
+    std::optional<QString> readValue(const QString &) override { return std::nullopt; }
+    bool isPropertyPath(const QString &) override { return false; }
+    void writeProperty(const QString &, const QString &) override {}
+    std::optional<int> runObjectCommand(const QString &, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
+    bool showWindow(const QString &, const QString &, const QString &) override { return false; }
+    void reset() override { kinds.clear(); }
+    bool bindExtensionKind(const QString &word, const QString &classSpec) override
+    {
+        if (kinds.contains(word))
+            return false;
+        kinds.insert(word, classSpec);
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST(ContextObjects, KindWordsAreBoundOnce)
+{
+    TestEngine t;
+    KindRecorder runtime;
+    t.engine.objects = &runtime;
+    const QStringList shown = t.run(program({
+        u"「KivExtra.Tcpip」を通信として利用",
+        u"「Plugin.Class」を「/opt/p.so」から道具として利用",
+        u"「Other.Class」を通信として利用",
+    }));
+    EXPECT_EQ(runtime.kinds.value(QStringLiteral("通信")), QStringLiteral("KivExtra.Tcpip"));
+    EXPECT_EQ(runtime.kinds.value(QStringLiteral("道具")), QStringLiteral("Plugin.Class@/opt/p.so"));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("すでに同じ名前が利用されています。\r\n通信\r\n［t.kiv 3行目 エラー番号0］")});
+    t.engine.objects = nullptr;
+}
+
+TEST(ContextObjects, AboutChoosesThisObjectUntilItsEnd)
+{
+    TestEngine t;
+    KindRecorder runtime;
+    t.engine.objects = &runtime;
+    t.run(QStringLiteral("窓について\r\n無い物について"));
+    EXPECT_EQ(t.engine.thisObject, QStringLiteral("窓"));
+    t.engine.runComnd(QStringLiteral("ついて終わり"));
+    EXPECT_EQ(t.engine.thisObject, QString());
+    EXPECT_TRUE(t.user.boxes.empty());
+    t.engine.runComnd(QStringLiteral("ついて終わり"));
+    ASSERT_EQ(t.user.boxes.size(), 1u);
+    EXPECT_TRUE(t.user.boxes[0].text.startsWith(QStringLiteral("「～について」が使われていません。")));
+    t.engine.objects = nullptr;
+}

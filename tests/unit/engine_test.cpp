@@ -1,0 +1,193 @@
+// The engine object: error reporting, the error modes, run states and the
+// protection key.
+#include "test_support.h"
+
+#include "engine/protection.h"
+#include "engine/resource_tables.h"
+#include "engine/user_store.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace orvel;
+using orvel::testing::TestEngine;
+
+TEST(EngineErrors, CatalogueTextsExpandWithLocation)
+{
+    TestEngine t;
+    t.engine.mainScriptPath = QStringLiteral("/home/u/sample.kiv");
+    t.engine.currentLine = 11;
+    t.engine.reportError(1, box::IconInformation, QStringLiteral("ほげ"));
+    ASSERT_EQ(t.user.boxes.size(), 1u);
+    EXPECT_EQ(t.user.boxes[0].text,
+              QStringLiteral("知らない命令です。\r\n命令が正しいか確認してください。\r\nほげ\r\n"
+                             "［sample.kiv 12行目 エラー番号1］"));
+    EXPECT_EQ(t.user.boxes[0].style, box::IconInformation + box::OkCancel);
+    EXPECT_TRUE(t.user.boxes[0].isError);
+    EXPECT_EQ(t.engine.error.line, 12);
+    EXPECT_EQ(t.engine.error.file, QStringLiteral("sample.kiv"));
+    EXPECT_EQ(t.engine.getErrWord(), QStringLiteral("ほげ"));
+}
+
+TEST(EngineErrors, QuotedMessagesAndUnknownNumbers)
+{
+    EXPECT_EQ(catalogueMessage(23), QStringLiteral("\"）\"がありません。"));
+    EXPECT_EQ(catalogueMessage(21).left(8), QStringLiteral("\"、\"か\"，\"の"));
+    TestEngine t;
+    t.engine.reportError(12345, box::IconInformation, QString(), QString(), 7);
+    ASSERT_EQ(t.user.boxes.size(), 1u);
+    EXPECT_EQ(t.user.boxes[0].text, QStringLiteral("\r\n［7行目 エラー番号12345］"));
+}
+
+TEST(EngineErrors, PackagedRunsShowNoLocation)
+{
+    TestEngine t;
+    t.engine.runMode = RunMode::Packaged;
+    t.engine.reportError(11, box::IconWarning);
+    EXPECT_EQ(t.user.boxes.at(0).text, QStringLiteral("数値が大きすぎます"));
+}
+
+TEST(EngineErrors, CancelStopsTheRunAndSilencesLaterErrors)
+{
+    TestEngine t;
+    t.user.answers = {box::Cancel};
+    const QStringList shown = t.run(QStringLiteral("ほげ\r\n「後」を表示\r\nふが"));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("ほげ")));
+    EXPECT_EQ(t.engine.getStatus(), int(RunState::ErrorStopped));
+    EXPECT_EQ(t.engine.reportError(1, box::IconInformation), 0);
+    EXPECT_EQ(t.user.boxes.size(), 1u);
+}
+
+TEST(EngineErrors, ModesDecideWhatIsShown)
+{
+    struct Row {
+        ErrorMode mode;
+        size_t boxes;
+        int style;
+    };
+    const Row rows[] = {
+        {ErrorMode::Show, 1, box::IconWarning + box::OkCancel},
+        {ErrorMode::Continue, 1, box::IconWarning},
+        {ErrorMode::Ignore, 0, 0},
+        {ErrorMode::Report, 0, 0},
+    };
+    for (const Row &row : rows) {
+        TestEngine t;
+        t.engine.error.mode = row.mode;
+        t.engine.reportError(8, box::IconWarning, QStringLiteral("x"));
+        ASSERT_EQ(t.user.boxes.size(), row.boxes) << int(row.mode);
+        if (row.boxes)
+            EXPECT_EQ(t.user.boxes[0].style, row.style);
+        EXPECT_EQ(t.engine.error.errNum, 8);
+    }
+}
+
+TEST(EngineErrors, ErrLineBeforeAnyErrorIsTheCurrentLine)
+{
+    TestEngine t;
+    t.engine.currentLine = 4;
+    EXPECT_EQ(t.engine.getErrLine(), 5);
+}
+
+TEST(EngineRun, PartialMatchRunsAndCachesTheHandler)
+{
+    TestEngine t;
+    EXPECT_EQ(t.run(QStringLiteral("「やあ」を表示する")), QStringList{QStringLiteral("やあ")});
+    EXPECT_EQ(t.engine.files[0].lines[0].handler, t.engine.commands.find(QStringLiteral("表示"))->handler);
+    EXPECT_EQ(t.engine.getStatus(), int(RunState::Idle));
+}
+
+TEST(EngineRun, UnknownVerbReportsMessageOneEachTimeTheLineRuns)
+{
+    TestEngine t;
+    const QStringList shown = t.run(QStringLiteral("ほげほげ\r\n「次」と表示"));
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].endsWith(QStringLiteral("ほげほげ\r\n［t.kiv 1行目 エラー番号1］")));
+    EXPECT_EQ(shown[1], QStringLiteral("次"));
+}
+
+TEST(EngineRun, CommandsOfMissingFamiliesAreUnknown)
+{
+    TestEngine t;
+    const QStringList shown = t.run(QStringLiteral("「a」をダウンロード"));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("ダウンロード")));
+}
+
+TEST(EngineRun, ShowUsesStyleWordsAndSums)
+{
+    TestEngine t;
+    t.run(QStringLiteral("「はい？」を質問+はいといいえで表示"));
+    ASSERT_EQ(t.user.boxes.size(), 1u);
+    EXPECT_EQ(t.user.boxes[0].style, 36);
+    EXPECT_FALSE(t.user.boxes[0].isError);
+}
+
+TEST(EngineRun, SequencesRunLeftToRightUnlessTheFirstHoldsACondition)
+{
+    TestEngine t;
+    EXPECT_EQ(t.run(QStringLiteral("「1」を表示。「2」を表示。「3」を表示")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_TRUE(t.run(QStringLiteral("1＝1なら「a」を表示。「b」を表示")).isEmpty());
+}
+
+TEST(EngineRun, OrderCommandRunsATextAsALine)
+{
+    TestEngine t;
+    EXPECT_EQ(t.run(QStringLiteral("「「内」を表示」をＫＩＶに命令")), QStringList{QStringLiteral("内")});
+}
+
+TEST(Protection, KeysRoundTripAndDetectDamage)
+{
+    std::array<bool, 5> on{};
+    on[1] = on[3] = true;
+    const QString key = makeProtectionKey(on);
+    const ProtectionKey parsed = parseProtectionKey(key);
+    EXPECT_TRUE(parsed.present);
+    EXPECT_TRUE(parsed.intact);
+    EXPECT_EQ(parsed.on, on);
+    QString damaged = key;
+    damaged[0] = QChar(u'0' + (key[0].unicode() - u'0' + 1) % 10);
+    EXPECT_FALSE(parseProtectionKey(damaged).intact);
+    EXPECT_FALSE(parseProtectionKey(QString()).present);
+}
+
+// Gives a test its own per-user folder, so stored keys reach no other test.
+struct PrivateHome {
+    QTemporaryDir dir;
+    QByteArray saved = qgetenv("LUMORA_HOME");
+    PrivateHome() { qputenv("LUMORA_HOME", dir.path().toUtf8()); }
+    ~PrivateHome() { qputenv("LUMORA_HOME", saved); }
+};
+
+TEST(Protection, ASwitchedOnCategoryBlocksInEveryRun)
+{
+    PrivateHome home;
+    std::array<bool, 5> on{};
+    on[protect::System] = true;
+    ASSERT_TRUE(writeAppSetting(QStringLiteral("Lumora"), QStringLiteral("Secure"),
+                                QStringLiteral("Key"), makeProtectionKey(on)));
+    TestEngine t;
+    t.run(QString());  // a run sets Trusted; the user's choice still holds
+    EXPECT_TRUE(t.engine.trusted);
+    EXPECT_FALSE(protectionCheck(t.engine, protect::ForeignCode));
+    EXPECT_TRUE(protectionCheck(t.engine, protect::Files));
+    ASSERT_EQ(t.user.boxes.size(), 1u);
+    EXPECT_TRUE(t.user.boxes[0].text.contains(QStringLiteral("エラー番号99")));
+    writeAppSetting(QStringLiteral("Lumora"), QStringLiteral("Secure"), QStringLiteral("Key"), QString());
+    t.run(QString());
+    EXPECT_TRUE(protectionCheck(t.engine, protect::ForeignCode));
+}
+
+TEST(Protection, ADamagedKeyIsReportedAtTheStartOfARun)
+{
+    PrivateHome home;
+    writeAppSetting(QStringLiteral("Lumora"), QStringLiteral("Secure"), QStringLiteral("Key"),
+                    QStringLiteral("9120"));
+    TestEngine t;
+    const QStringList shown = t.run(QStringLiteral("「続く」を表示"));
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("保護機能の設定が壊れています。")));
+    EXPECT_EQ(shown[1], QStringLiteral("続く"));
+}
