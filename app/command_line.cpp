@@ -9,12 +9,15 @@ QString usageText()
         "使い方: lumora [--console] [--answer LIST] FILE.kiv [ARG...]\n"
         "        lumora /run FILE.kiv\n"
         "        lumora -e TEXT\n"
+        "        lumora --pack FILE.kiv -o PROGRAM [FILE...]\n"
         "        lumora --version | --help\n"
         "\n"
         "  --console      run in the terminal (automatic without a display)\n"
         "  --answer LIST  buttons that answer message boxes in turn (1 OK, 2 キャンセル,\n"
         "                 6 はい, 7 いいえ), comma-separated\n"
-        "  -e TEXT        run TEXT as the program\n");
+        "  -e TEXT        run TEXT as the program\n"
+        "  --pack         make PROGRAM, a copy of lumora that runs FILE.kiv, with the\n"
+        "                 FILEs attached\n");
 }
 
 static bool readAnswers(const QString &list, std::deque<int> &answers)
@@ -56,6 +59,23 @@ Invocation parseCommandLine(const QStringList &args)
             inv.action = Invocation::Action::RunText;
             inv.script = args[i];
             inv.scriptArgs = args.mid(i + 1);
+            return inv;
+        } else if (arg == u"--pack") {
+            if (++i >= args.size())
+                return usage(QStringLiteral("--pack needs a script file"));
+            inv.action = Invocation::Action::Pack;
+            inv.script = args[i];
+            for (++i; i < args.size(); ++i) {
+                if (args[i] != u"-o") {
+                    inv.scriptArgs << args[i];
+                } else if (++i < args.size() && inv.output.isEmpty()) {
+                    inv.output = args[i];
+                } else {
+                    return usage(QStringLiteral("-o needs one program name"));
+                }
+            }
+            if (inv.output.isEmpty())
+                return usage(QStringLiteral("--pack needs -o PROGRAM"));
             return inv;
         } else if (arg.left(5).toLower() == u"/run " || arg.toLower() == u"/run") {
             // "/run FILE" as one argument, or "/run" followed by the file.

@@ -8,12 +8,13 @@
 namespace orvel {
 
 struct Invocation {
-    enum class Action { RunFile, RunText, AskForFile, Version, Help, Usage };
+    enum class Action { RunFile, RunText, AskForFile, Pack, Version, Help, Usage };
     Action action = Action::AskForFile;
     bool console = false;
     std::deque<int> answers;
     QString script;          // file name, or the program text for -e
-    QStringList scriptArgs;  // arguments after the script
+    QStringList scriptArgs;  // arguments after the script; for Pack, the attached files
+    QString output;          // Pack: the program to write
     QString error;           // set for Usage: what was wrong
 };
 

@@ -3,8 +3,10 @@
 #include "command_line.h"
 #include "console_user.h"
 #include "desktop_user.h"
+#include "packer.h"
 #include "system_clipboard.h"
 #include "engine/engine.h"
+#include "engine/package.h"
 #include "engine/resource_tables.h"
 #include "engine/script_text.h"
 
@@ -12,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
@@ -57,6 +60,44 @@ std::optional<QString> askForScript(UserInteraction &user)
                          QStringLiteral("Orvel"), QString());
 }
 
+// The path of this program's executable file.
+QString executablePath()
+{
+    return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+}
+
+// Started under another name than lumora, the program runs the package
+// appended to its file, unless the command line starts with "/run".
+bool runsPackage(const QString &exePath, const QStringList &args)
+{
+    if (!args.isEmpty() && (args[0].left(5).toLower() == u"/run " || args[0].toLower() == u"/run"))
+        return false;
+    return !exePath.isEmpty() && QFileInfo(exePath).completeBaseName().toUpper() != u"LUMORA";
+}
+
+// Runs the packaged program: the whole command line is the program's, the
+// attached files are extracted before the run and removed after it.
+int runPackage(const QString &exePath, const QStringList &args, UserInteraction &user, bool console)
+{
+    SystemClipboard systemClipboard;  // outlives the engine
+    Engine engine(user);
+    if (!console)
+        engine.clipboard = &systemClipboard;
+    engine.runMode = RunMode::Packaged;
+    engine.commandLineText = joinArguments(args);
+    const qint32 checkNumber = 0x4f72 ^ qint32(QDate::currentDate().toJulianDay());
+    if (!console)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::optional<QString> program = runningPackage().read(exePath, user);
+    if (!console)
+        QGuiApplication::restoreOverrideCursor();
+    if (!program)
+        return CannotStart;
+    engine.run(*program, checkNumber, exePath, false);
+    runningPackage().removeFolder();
+    return engine.reportedErrors() > 0 ? ErrorsReported : Success;
+}
+
 int runInvocation(const Invocation &inv, UserInteraction &user, bool console)
 {
     SystemClipboard systemClipboard;  // outlives the engine
@@ -92,8 +133,10 @@ int main(int argc, char **argv)
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    const Invocation inv = parseCommandLine(args);
-    switch (inv.action) {
+    const QString exePath = executablePath();
+    const bool packaged = runsPackage(exePath, args);
+    const Invocation inv = packaged ? Invocation() : parseCommandLine(args);
+    switch (packaged ? Invocation::Action::RunFile : inv.action) {
     case Invocation::Action::Version:
         print(stdout, QStringLiteral("lumora (Orvel) %1\n").arg(QStringLiteral(ORVEL_VERSION)));
         return Success;
@@ -103,6 +146,8 @@ int main(int argc, char **argv)
     case Invocation::Action::Usage:
         print(stderr, inv.error + u'\n' + usageText());
         return CannotStart;
+    case Invocation::Action::Pack:
+        return packProgram(inv.script, inv.output, inv.scriptArgs);
     default:
         break;
     }
@@ -119,5 +164,7 @@ int main(int argc, char **argv)
         user = std::make_unique<ConsoleUser>(inv.answers);
     else
         user = std::make_unique<DesktopUser>();
+    if (packaged)
+        return runPackage(exePath, args, *user, console);
     return runInvocation(inv, *user, console);
 }

@@ -131,9 +131,9 @@ void runBlock(Engine &engine, int fileIndex, qsizetype opener, int level, bool t
             continue;
         }
         engine.currentLine = int(b);
+        engine.currentFileIndex = fileIndex;
         engine.executeLine(line);
-        if (engine.jumpPending)
-            engine.jumpPending = false;
+        engine.jumpPending = false;
         b = engine.currentLine + 1;
     }
     if (engine.stopRequested)

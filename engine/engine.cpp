@@ -6,6 +6,7 @@
 #include "element_escape.h"
 #include "expression.h"
 #include "loader.h"
+#include "program_channels.h"
 #include "script_text.h"
 #include "library/number_functions.h"
 
@@ -63,6 +64,7 @@ void Engine::resetRun()
     savedThisObject.clear();
     runState = RunState::Running;
     lastResult.clear();
+    closeSuppressed = false;
 }
 
 // Makes the folder of the script the working folder.
@@ -99,6 +101,8 @@ void Engine::run(const QString &program, qint32, const QString &fileName, bool p
     if (!stopRequested)
         runLines(0);
 
+    if (!preserve)
+        closeChannel(*this);
     if (preserve) {
         stopRequested = false;
     } else if (runState == RunState::Running) {

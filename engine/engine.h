@@ -6,6 +6,7 @@
 #include "clipboard.h"
 #include "interfaces.h"
 #include "line_record.h"
+#include "power_seam.h"
 #include "procedures.h"
 #include "protection.h"
 #include "setting_table.h"
@@ -20,6 +21,7 @@
 namespace orvel {
 
 class CalcCache;
+struct ProgramChannel;
 
 enum class RunState { Running = 0, Idle = 1, Paused = 2, ErrorStopped = 3 };
 enum class RunMode { Embedded = 0, Debugging = 1, ScriptFile = 2, Packaged = 3 };
@@ -83,6 +85,10 @@ public:
     HostEvents *host = nullptr;        // absent: defaults
     MemoryClipboard ownClipboard;      // used unless the front end sets another
     Clipboard *clipboard = &ownClipboard;
+    // Restart, standby, log off, power off: a recorder unless the
+    // environment allows the real requests (LUMORA_ALLOW_SYSTEM_EXIT=1).
+    std::unique_ptr<PowerSeam> ownPower = makePowerSeam();
+    PowerSeam *power = ownPower.get();
     CommandTable commands;
     FunctionTable functions;
     SettingTable settings;
@@ -120,6 +126,10 @@ public:
     QVector<int> stopLines;
     ErrorState error;
     LineRecord currentCommand;
+    // 閉じない: the next close of a window that the user asks for is refused.
+    bool closeSuppressed = false;
+    // Messages between programs (開始, 送信); made by the first 開始.
+    std::unique_ptr<ProgramChannel> channel;
 
     ProcedureTable procedures;
     VariableTable globals;

@@ -103,6 +103,7 @@ QVariant Engine::getSetInfo(const QString &kind, const QString &naiyou)
     }
     if (kind == u"プログラム") {
         files[0].lines = loadProgram(naiyou, *this);
+        prepareProgramFile(*this, 0);
         return QVariant();
     }
     if (kind == u"状態") {

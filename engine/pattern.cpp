@@ -74,6 +74,7 @@ std::optional<Pattern::Match> Pattern::match(const QString &subject, qsizetype f
 {
     if (!isValid() || from < 0 || from > subject.size())
         return std::nullopt;
+    impl_->error = {};
     pcre2_match_data *data = pcre2_match_data_create_from_pattern(impl_->code, nullptr);
     const auto *units = reinterpret_cast<PCRE2_SPTR>(subject.constData());
     int rc = pcre2_match(impl_->code, units, PCRE2_SIZE(subject.size()), PCRE2_SIZE(from), 0,

@@ -29,7 +29,8 @@ public:
         QStringList groups;  // group 0 is the whole match; "" for unset groups
     };
     // The first match at or after `from`; nullopt when there is none or the
-    // match limit was reached (error() then tells).
+    // match limit was reached (error() then tells; its code is 0 after a
+    // search that ended normally).
     std::optional<Match> match(const QString &subject, qsizetype from = 0) const;
 
 private:

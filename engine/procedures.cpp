@@ -9,6 +9,7 @@
 #include "engine.h"
 #include "loader.h"
 #include "number_text.h"
+#include "protected_script.h"
 #include "script_text.h"
 #include "text_search.h"
 #include "variables.h"
@@ -444,9 +445,10 @@ void use(LineRecord &line, Engine &engine)
 void include(LineRecord &line, Engine &engine)
 {
     const QString name = engine.evaluate(line.objectText);
-    std::optional<QString> text;
-    if (!name.endsWith(QStringLiteral(".kvx"), Qt::CaseInsensitive))
-        text = readScriptFile(QString(name).replace(u'\\', u'/'));
+    const QString path = QString(name).replace(u'\\', u'/');
+    const std::optional<QString> text = name.endsWith(QStringLiteral(".kvx"), Qt::CaseInsensitive)
+                                            ? readProtectedScript(path)
+                                            : readScriptFile(path);
     if (!text) {
         engine.reportError(201, box::IconError, name);
         return;

@@ -9,9 +9,9 @@
 #include "text_search.h"
 #include "library/date_serial.h"
 #include "library/kana_functions.h"
+#include "library/number_functions.h"
 
 #include <QDate>
-#include <QRandomGenerator>
 
 #include <cmath>
 #include <limits>
@@ -169,7 +169,7 @@ std::vector<std::optional<double>> readKeys(const QVector<Item> &items, bool dat
 void shuffle(QVector<Item> &items)
 {
     for (qsizetype n = items.size() - 1; n >= 1; --n) {
-        const double r = QRandomGenerator::global()->generateDouble();
+        const double r = nextRandom();  // the run's random sequence
         const qsizetype other = qsizetype(std::nearbyint(r * double(n)));
         std::swap(items[n], items[other]);
     }
@@ -216,7 +216,7 @@ void sortVariable(LineRecord &line, Engine &engine)
     QString name = line.objectText;
     qint64 column = 1;
     bool columnGiven = false;
-    if (!findVariable(engine, name)) {
+    if (!getVariable(engine, name).found) {
         const qsizetype no = findLastOutside(name, QStringLiteral("の"));
         if (no > 0) {
             QString number = name.mid(no + 1);

@@ -351,6 +351,7 @@ void insertElements(QString &result, const QString &arguments, Engine &engine)
 {
     const auto args = fetchArguments(engine, arguments, {Slot::text(), Slot::text(), Slot::text()});
     const QString array = args.text(0);
+    result = array;  // left as it was when the position is wrong
     const QString values = normalised(args.text(2));
     const Position at = readPosition(engine, args.text(1));
     if (!at.valid) {

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace orvel {
 
@@ -18,26 +19,30 @@ QString systemFilePath(const QString &path)
 
 QString decodeFileBytes(const QByteArray &bytes, int code)
 {
-    QByteArray withZero = bytes;
-    withZero += '\0';
-    if (code == encoding::Detect)
+    if (code == encoding::Detect) {
+        // The detector looks at the last byte only as the follower of the
+        // one before it; a zero byte after the file lets it see every byte.
+        QByteArray withZero = bytes;
+        withZero += '\0';
         code = detectEncoding(withZero);
+    }
     QString text;
     switch (code) {
     case encoding::ShiftJis:
-        text = decodeTextBytes(bytes) + QChar(u'\0');
+        text = decodeTextBytes(bytes);
         break;
     case encoding::EucJp:
-        text = decodeEucJp(withZero);
+        text = decodeEucJp(bytes);
         break;
     case encoding::Jis:
-        text = decodeJis(withZero);
+        text = decodeJis(bytes);
         break;
     case encoding::Utf8:
-        text = decodeUtf8(withZero);
+        text = decodeUtf8(bytes);
         break;
     case encoding::Utf16Le:
-        text = decodeUtf16Le(withZero);
+        // An odd last byte is the low half of a last character.
+        text = decodeUtf16Le(bytes.size() % 2 ? bytes + '\0' : bytes);
         break;
     default:
         return {};
@@ -83,14 +88,16 @@ bool writeEncodedFile(const QString &text, int code, const QString &path)
         return false;
     const QByteArray bytes = encodeFileText(text, code);
     const QString local = systemFilePath(path);
-    if (local.isEmpty())
+    if (local.isEmpty() || QFileInfo(local).isDir())
         return false;
-    if (QFileInfo(local).isFile())
-        QFile::remove(local);
-    QFile file(local);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QSaveFile file(local);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
-    return file.write(bytes) == bytes.size();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 QByteArray encodeDefaultText(const QString &text)

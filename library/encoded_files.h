@@ -22,17 +22,18 @@ class Engine;
 // the result is then empty.
 QString readEncodedFile(Engine &engine, const QString &path, int code);
 
-// Decodes the bytes of a file as readEncodedFile does. As on the platform
-// the bytes are followed by one zero byte, which ends EUC-JP and JIS, and
-// with codes 0 and 4 becomes a final NUL character.
+// Decodes the bytes of a file as readEncodedFile does. A zero byte inside
+// the bytes ends EUC-JP and JIS text; the text of a file never gains a
+// character the file does not hold.
 QString decodeFileBytes(const QByteArray &bytes, int code);
 
 // The bytes of `text` for writing code `code`; empty for an unknown code.
 QByteArray encodeFileText(const QString &text, int code);
 
-// Replaces the file with the encoded text: an existing file is deleted,
-// then the file is created. False when the code is unknown or the file
-// cannot be written (the caller reports it).
+// Replaces the file with the encoded text. The new contents are written
+// beside the file and take its place only when complete, so a failed write
+// leaves an existing file as it was. False when the code is unknown or the
+// file cannot be written (the caller reports it).
 bool writeEncodedFile(const QString &text, int code, const QString &path);
 
 // Text files without a named encoding: written as UTF-8, read with the

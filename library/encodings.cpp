@@ -323,8 +323,14 @@ QByteArray encodeEucJp(const QString &text)
             ++i;
         }
     }
-    if (i == n - 1)
+    if (i == n - 1) {
+        // The last byte: half-width katakana keep their prefix here too, so
+        // that the text reads back whole.
+        const unsigned b = uchar(in[i]);
+        if (b >= 0xA0 && b <= 0xDF)
+            out += char(0x8E);
         out += in[i];
+    }
     return out;
 }
 
@@ -340,8 +346,22 @@ QString decodeEucJp(const QByteArray &bytes)
         if (b >= 0x80) {
             if (i + 1 >= n || bytes[i + 1] == 0)
                 break;
-            out += jisRowCellChar(int(b) - 0x80, int(uchar(bytes[i + 1])) - 0x80);
-            i += 2;
+            const unsigned second = uchar(bytes[i + 1]);
+            if (b == 0x8E && second >= 0xA0 && second <= 0xDF) {
+                // Half-width katakana: the code page's single byte.
+                out += QChar(tables().single[second]);
+                i += 2;
+            } else if (b == 0x8F && second >= 0xA1) {
+                // A supplementary (JIS X 0212) character: three bytes that
+                // the code page has no character for.
+                if (i + 2 >= n || bytes[i + 2] == 0)
+                    break;
+                out += QChar(MiddleDot);
+                i += 3;
+            } else {
+                out += jisRowCellChar(int(b) - 0x80, int(second) - 0x80);
+                i += 2;
+            }
         } else {
             if (b == '\n')
                 appendLineFeed(out);
@@ -432,15 +452,27 @@ QByteArray encodeUtf8(const QString &text)
 {
     QByteArray out;
     out.reserve(text.size() * 3);
-    for (const QChar ch : text) {
-        const unsigned c = ch.unicode();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(char16_t(c), text[i + 1].unicode());
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            c = 0xFFFD;  // half a pair is no character
+        }
         if (c < 0x80) {
             out += char(c);
         } else if (c < 0x800) {
             out += char(0xC0 | c >> 6);
             out += char(0x80 | (c & 0x3F));
-        } else {
+        } else if (c < 0x10000) {
             out += char(0xE0 | c >> 12);
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | c >> 18);
+            out += char(0x80 | ((c >> 12) & 0x3F));
             out += char(0x80 | ((c >> 6) & 0x3F));
             out += char(0x80 | (c & 0x3F));
         }
@@ -450,24 +482,34 @@ QByteArray encodeUtf8(const QString &text)
 
 QString decodeUtf8(const QByteArray &bytes, const QString &replacement)
 {
-    auto continuation = [&](qsizetype at) {
-        return at < bytes.size() && (uchar(bytes[at]) & 0xC0) == 0x80;
-    };
-    QString out;
-    out.reserve(bytes.size());
     const qsizetype n = bytes.size();
+    auto at = [&](qsizetype k) { return k < n ? unsigned(uchar(bytes[k])) : 0u; };
+    auto inRange = [](unsigned b, unsigned low, unsigned high) { return b >= low && b <= high; };
+    QString out;
+    out.reserve(n);
     for (qsizetype i = 0; i < n;) {
-        const unsigned b = uchar(bytes[i]);
+        const unsigned b = at(i);
+        const unsigned b1 = at(i + 1), b2 = at(i + 2), b3 = at(i + 3);
         if (b < 0x80) {
             out += QChar(char16_t(b));
             ++i;
-        } else if (b >= 0xC2 && b <= 0xDF && continuation(i + 1)) {
-            out += QChar(char16_t((b & 0x1F) << 6 | (uchar(bytes[i + 1]) & 0x3F)));
+        } else if (inRange(b, 0xC2, 0xDF) && inRange(b1, 0x80, 0xBF)) {
+            out += QChar(char16_t((b & 0x1F) << 6 | (b1 & 0x3F)));
             i += 2;
-        } else if (b >= 0xE0 && b <= 0xEF && continuation(i + 1) && continuation(i + 2)) {
-            out += QChar(char16_t((b & 0x0F) << 12 | (uchar(bytes[i + 1]) & 0x3F) << 6
-                                  | (uchar(bytes[i + 2]) & 0x3F)));
+        } else if (inRange(b, 0xE0, 0xEF)
+                   && inRange(b1, b == 0xE0 ? 0xA0 : 0x80, b == 0xED ? 0x9F : 0xBF)
+                   && inRange(b2, 0x80, 0xBF)) {
+            // No overlong forms, and no surrogate halves on their own.
+            out += QChar(char16_t((b & 0x0F) << 12 | (b1 & 0x3F) << 6 | (b2 & 0x3F)));
             i += 3;
+        } else if (inRange(b, 0xF0, 0xF4)
+                   && inRange(b1, b == 0xF0 ? 0x90 : 0x80, b == 0xF4 ? 0x8F : 0xBF)
+                   && inRange(b2, 0x80, 0xBF) && inRange(b3, 0x80, 0xBF)) {
+            // Beyond the basic plane: a surrogate pair.
+            const char32_t c = (b & 0x07) << 18 | (b1 & 0x3F) << 12 | (b2 & 0x3F) << 6 | (b3 & 0x3F);
+            out += QChar(QChar::highSurrogate(c));
+            out += QChar(QChar::lowSurrogate(c));
+            i += 4;
         } else {
             out += replacement;
             ++i;

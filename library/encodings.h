@@ -46,12 +46,13 @@ int detectEncoding(const QByteArray &bytes);
 QString encodingName(int code);
 
 // EUC-JP from the CP932 bytes of the text. Half-width katakana get the
-// 0x8E prefix, except as the very last byte, which is always copied as it
-// is. Characters with lead bytes 0xFA..0xFC use their equivalent among the
-// NEC-selected rows; user-defined characters (0xF0..0xF9) become "?".
+// 0x8E prefix, also as the very last character. Characters with lead
+// bytes 0xFA..0xFC use their equivalent among the NEC-selected rows;
+// user-defined characters (0xF0..0xF9) become "?".
 QByteArray encodeEucJp(const QString &text);
-// Decodes EUC-JP up to a zero byte or the end. 0x8E katakana are not
-// restored (they come out as "・"); a lone LF becomes CR LF.
+// Decodes EUC-JP up to a zero byte or the end. 0x8E pairs are half-width
+// katakana; 0x8F triples (JIS X 0212) have no character here and come out
+// as "・"; a lone LF becomes CR LF.
 QString decodeEucJp(const QByteArray &bytes);
 
 // JIS bytes: ESC $ B before a run of double-byte characters, ESC ( B
@@ -63,10 +64,13 @@ QByteArray encodeJis(const QString &text);
 // third byte is dropped. A lone LF becomes CR LF.
 QString decodeJis(const QByteArray &bytes);
 
-// UTF-8 of each code unit on its own (a surrogate half takes three bytes).
+// Standard UTF-8: a surrogate pair (a character beyond the basic plane)
+// takes four bytes; half a pair alone becomes U+FFFD.
 QByteArray encodeUtf8(const QString &text);
-// Decodes one-, two- and three-byte sequences; every other byte is
-// skipped, with `replacement` put in its place.
+// Decodes well-formed sequences of one to four bytes (four-byte ones
+// become surrogate pairs); every byte that starts no such sequence
+// (overlong forms and encoded surrogate halves included) is skipped, with
+// `replacement` put in its place.
 QString decodeUtf8(const QByteArray &bytes, const QString &replacement = {});
 
 // The UTF-16LE bytes of a text, and the text of UTF-16LE bytes (an odd

@@ -3,17 +3,28 @@
 #include "function_table.h"
 #include "array_functions.h"
 #include "number_functions.h"
+#include "pattern_functions.h"
+#include "registry_commands.h"
 #include "encoding_functions.h"
+#include "file_functions.h"
 #include "string_functions.h"
 
 namespace orvel {
+
+void registerPackageFunctions(FunctionTable &table);  // package_functions.cpp
+void registerChannelFunctions(FunctionTable &table);  // engine/program_channels.cpp
 
 void registerAllFunctions(FunctionTable &table)
 {
     registerStringFunctions(table);
     registerNumberFunctions(table);
     registerEncodingFunctions(table);
+    registerFileFunctions(table);
+    registerRegistryFunctions(table);
+    registerPatternFunctions(table);
     registerArrayFunctions(table);
+    registerPackageFunctions(table);
+    registerChannelFunctions(table);
 }
 
 }  // namespace orvel

@@ -245,6 +245,11 @@ int main(int argc, char **argv)
     env.insert(QStringLiteral("LUMORA_HOME"), home.path());
     // A private runtime folder keeps channels between programs inside the case.
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+    // The home folder and the data folder (with the trash) stay inside the case too.
+    QDir(home.path()).mkpath(QStringLiteral("data"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     // Power and session operations must only ever be recorded in a test.
     env.remove(QStringLiteral("LUMORA_ALLOW_SYSTEM_EXIT"));
 

@@ -5,8 +5,11 @@
 
 #include "engine/conditions.h"
 #include "engine/foreign_calls.h"
+#include "engine/protected_script.h"
 #include "engine/variables.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -257,4 +260,21 @@ TEST(ContextObjects, AboutChoosesThisObjectUntilItsEnd)
     ASSERT_EQ(t.user.boxes.size(), 1u);
     EXPECT_TRUE(t.user.boxes[0].text.startsWith(QStringLiteral("「～について」が使われていません。")));
     t.engine.objects = nullptr;
+}
+
+TEST(Procedures, IncludedProtectedFileRunsOnceAndKeepsItsProcedures)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile file(folder.filePath(QStringLiteral("parts.kvx")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(protectScript(program({u"「部品の本文」を表示", u"手順は　部品", u"「部品の手順」を表示", u"終わり"})));
+    file.close();
+    TestEngine t;
+    const QStringList shown = t.run(QStringLiteral("「%1」を参照\r\n部品\r\n「無い.kvx」を参照").arg(file.fileName()));
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[0], QStringLiteral("部品の本文"));
+    EXPECT_EQ(shown[1], QStringLiteral("部品の手順"));
+    EXPECT_TRUE(shown[2].startsWith(QStringLiteral("無い.kvxが見つかりません。")));
+    EXPECT_EQ(t.engine.files.back().fileName, QStringLiteral("parts.kvx"));
 }

@@ -149,7 +149,8 @@ TEST(EucJp, Encoding)
         {u"熙", "f4a6"},               // the last row (lead 0xEA)
         {u"ｱa", "8eb161"},             // a single-byte character after katakana stays
         {u"aｱｲb", "618eb18eb262"},
-        {u"aｱ", "61b1"},               // the very last byte is copied as it is
+        {u"aｱ", "618eb1"},             // katakana keep their prefix at the very end
+        {u"ｱ", "8eb1"},
         {u"\uE000x", "3f78"},          // user-defined characters have no form here
         {u"", ""},
     };
@@ -170,16 +171,21 @@ TEST(EucJp, Decoding)
         {"41004243", u"A"},          // a zero byte ends the text
         {"a4a2a4", u"あ"},           // a truncated pair is dropped
         {"a400", u""},
-        {"8eb1", u"・"},             // 0x8E katakana are not restored
+        {"8eb1", u"ｱ"},              // half-width katakana
+        {"618eb18eb2", u"aｱｲ"},      // ... also at the very end
+        {"8eb1a4a2", u"ｱあ"},
+        {"8e", u""},                 // a prefix without its katakana
+        {"8fb0a141", u"・A"},         // a supplementary character takes three bytes
         {"a441", u"・"},             // a second byte below 0x80
     };
     for (const auto &c : cases)
         EXPECT_EQ(decodeEucJp(hex(c.bytes)), q(c.text)) << c.bytes;
 }
 
-TEST(EucJp, RoundTripOfDoubleByteText)
+TEST(EucJp, RoundTripIncludingHalfWidthKatakana)
 {
-    EXPECT_EQ(decodeEucJp(encodeEucJp(q(Mixed))), q(Mixed));
+    for (const QString &text : {q(Mixed), q(Mixed) + q(u"ｶﾀｶﾅ"), q(u"ｱ"), q(u"ﾊﾟｰﾄ、ａ")})
+        EXPECT_EQ(decodeEucJp(encodeEucJp(text)), text) << text.toStdString();
 }
 
 // --- JIS -------------------------------------------------------------------------
@@ -241,7 +247,10 @@ TEST(Utf8, Encoding)
         {u"A", "41"},
         {u"é", "c3a9"},
         {u"あ", "e38182"},
-        {u"\U0001F600", "eda0bdedb880"},  // each surrogate half on its own
+        {u"\U0001F600", "f09f9880"},      // beyond the basic plane: four bytes
+        {u"a\U00010000\U0010FFFF", "61f0908080f48fbfbf"},
+        {u"\xD83Dx", "efbfbd78"},         // half a pair alone
+        {u"x\xDE00", "78efbfbd"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(show(encodeUtf8(q(c.text))), show(hex(c.bytes))) << c.bytes;
@@ -259,8 +268,12 @@ TEST(Utf8, DecodingDropsOrReplacesEachInvalidByte)
         {"e38141", u"A", u"??A"},              // truncated before an ASCII byte
         {"8041", u"A", u"?A"},                 // a stray continuation byte
         {"c0af", u"", u"??"},
-        {"f09f9880", u"", u"????"},            // four-byte sequences are not read
-        {"eda0bdedb880", u"\U0001F600", u"\U0001F600"},
+        {"f09f9880", u"\U0001F600", u"\U0001F600"},  // four bytes: a surrogate pair
+        {"f09f98", u"", u"???"},               // a truncated four-byte sequence
+        {"f4908080", u"", u"????"},            // beyond U+10FFFF
+        {"f08f8080", u"", u"????"},            // overlong
+        {"e08080", u"", u"???"},               // overlong
+        {"eda0bdedb880", u"", u"??????"},      // surrogate halves encoded one by one
         {"0a", u"\n", u"\n"},
     };
     for (const auto &c : cases) {
@@ -489,27 +502,29 @@ TEST(SimpleCipher, ResultDependsOnKeyMinusCode)
 
 TEST(EncodedFiles, DecodingByCode)
 {
-    const QString nul(QChar(u'\0'));
     const struct {
         QByteArray bytes;
         int code;
         QString text;
     } cases[] = {
-        {"abc", encoding::ShiftJis, QStringLiteral("abc") + nul},
-        {"a\nb", encoding::ShiftJis, QStringLiteral("a\r\nb") + nul},
-        {toCodePage(q(u"日本")), encoding::ShiftJis, q(u"日本") + nul},
-        {"\xEF\xBB\xBF" "abc", encoding::ShiftJis, QStringLiteral("abc") + nul},
-        {encodeUtf8(q(u"日本")), encoding::ShiftJis, q(u"日本") + nul},  // valid UTF-8
-        {"a\rb", encoding::Utf8, QStringLiteral("a\rb") + nul},           // CR alone stays
-        {"a\r\nb\n", encoding::Utf8, QStringLiteral("a\r\nb\r\n") + nul},
-        {"\xEF\xBB\xBF" "a", encoding::Utf8, q(u"\uFEFFa") + nul},
+        {"abc", encoding::ShiftJis, QStringLiteral("abc")},
+        {"a\nb", encoding::ShiftJis, QStringLiteral("a\r\nb")},
+        {toCodePage(q(u"日本")), encoding::ShiftJis, q(u"日本")},
+        {"\xEF\xBB\xBF" "abc", encoding::ShiftJis, QStringLiteral("abc")},
+        {encodeUtf8(q(u"日本")), encoding::ShiftJis, q(u"日本")},  // valid UTF-8
+        {"a\rb", encoding::Utf8, QStringLiteral("a\rb")},           // CR alone stays
+        {"a\r\nb\n", encoding::Utf8, QStringLiteral("a\r\nb\r\n")},
+        {"\xEF\xBB\xBF" "a", encoding::Utf8, q(u"\uFEFFa")},
         {encodeEucJp(q(u"日本\n")), encoding::EucJp, q(u"日本\r\n")},
         {encodeJis(q(u"日本\n")), encoding::Jis, q(u"日本\r\n")},
         {hex("fffe41000a00"), encoding::Utf16Le, q(u"\uFEFFA\r\n")},       // the mark stays
         {hex("410042"), encoding::Utf16Le, QStringLiteral("AB")},         // odd length
         {hex("fffe4100"), encoding::Detect, q(u"\uFEFFA")},
         {"\x1B$B$\"", encoding::Detect, q(u"あ")},
-        {"abc", encoding::Detect, QStringLiteral("abc") + nul},
+        {"abc", encoding::Detect, QStringLiteral("abc")},
+        {QByteArray("a\0b", 3), encoding::Utf8, QString::fromUtf16(u"a\0b", 3)},   // a NUL the file holds stays
+        {encodeEucJp(q(u"ｶﾅ")), encoding::EucJp, q(u"ｶﾅ")},
+        {encodeEucJp(q(u"日本ｶﾅ")), encoding::Detect, q(u"日本ｶﾅ")},
         {"abc", 3, QString()},
         {"abc", 7, QString()},
     };
@@ -530,7 +545,7 @@ TEST(EncodedFiles, WrittenFilesReadBack)
     } cases[] = {
         {0, encoding::EucJp, "c6fc", text},
         {1, encoding::Jis, "1b2442", text},
-        {2, encoding::Utf8, "e697a5", text + QChar(u'\0')},
+        {2, encoding::Utf8, "e697a5", text},
         {3, encoding::Utf16Le, "e565", text},  // no byte order mark
     };
     TestEngine t;

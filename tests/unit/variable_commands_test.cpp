@@ -3,11 +3,13 @@
 // 設定ファイル).
 #include "test_support.h"
 
+#include "engine/number_text.h"
 #include "engine/variables.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace orvel;
 using orvel::testing::TestEngine;
@@ -235,4 +237,51 @@ TEST(HostQueries, SplittingKinds)
               q(u"5\u0001a,b\u00016"));
     EXPECT_EQ(t.engine.getSetInfo(q(u"配列"), q(u"1、a{**}b，c")).toString(),
               q(u"1\u0001a,b\u0001c"));
+}
+
+// The numeric sorts pick, for each position, the first least remaining
+// element and swap it there; an element that does not read as a number
+// becomes the candidate of its round. Random lists checked against that
+// rule written out plainly.
+TEST(SortCommand, SelectionRuleOnRandomLists)
+{
+    const QStringList pool{q(u"1"), q(u"01"), q(u"1.0"), q(u"2"), q(u"-3"), q(u"x"),
+                           q(u"10"), q(u"2.5"), q(u"abc"), q(u"7")};
+    auto reference = [](QStringList items, bool descending) {
+        double last = 0;
+        for (qsizetype i = 0; i + 1 < items.size(); ++i) {
+            auto read = [&](qsizetype k) -> std::optional<double> {
+                const auto v = parseNumericText(items[k]);
+                return v ? std::optional<double>(descending ? -*v : *v) : std::nullopt;
+            };
+            if (const auto v = read(i))
+                last = *v;
+            qsizetype chosen = i;
+            for (qsizetype j = i + 1; j < items.size(); ++j) {
+                const auto v = read(j);
+                if (!v) {
+                    chosen = j;
+                } else if (*v < last) {
+                    chosen = j;
+                    last = *v;
+                }
+            }
+            items.swapItemsAt(i, chosen);
+        }
+        return items;
+    };
+    std::mt19937 random(12345);
+    TestEngine t;
+    for (int round = 0; round < 300; ++round) {
+        QStringList items;
+        const int n = int(random() % 12);
+        for (int k = 0; k < n; ++k)
+            items << pool[qsizetype(random() % pool.size())];
+        for (const bool descending : {false, true}) {
+            setVariable(t.engine, q(u"A"), items.join(u','));
+            t.engine.runComnd(descending ? q(u"Aを大きい順に並び替え") : q(u"Aを小さい順に並び替え"));
+            EXPECT_EQ(getVariable(t.engine, q(u"A")).value, reference(items, descending).join(u','))
+                << items.join(u',').toStdString() << (descending ? " 大きい順" : " 小さい順");
+        }
+    }
 }

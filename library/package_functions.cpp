@@ -1,0 +1,36 @@
+// The function that tells how the program runs: 実行形式.
+#include "function_table.h"
+#include "engine/engine.h"
+
+namespace orvel {
+
+namespace {
+
+// 実行形式: "KivA" inside a host, "エディタ" under a debugger, "Kivファイル"
+// for a script file, "実行ファイル" for a packaged program.
+void runForm(QString &result, const QString &, Engine &engine)
+{
+    switch (engine.runMode) {
+    case RunMode::Embedded:
+        result = QStringLiteral("KivA");
+        break;
+    case RunMode::Debugging:
+        result = QStringLiteral("エディタ");
+        break;
+    case RunMode::ScriptFile:
+        result = QStringLiteral("Kivファイル");
+        break;
+    case RunMode::Packaged:
+        result = QStringLiteral("実行ファイル");
+        break;
+    }
+}
+
+}  // namespace
+
+void registerPackageFunctions(FunctionTable &table)
+{
+    table.registerFunction(runForm, QStringLiteral("実行形式"), 0);
+}
+
+}  // namespace orvel
