@@ -11,7 +11,7 @@ using orvel::testing::TestEngine;
 
 namespace {
 
-QString q(const char16_t *text) { return QString::fromUtf16(text); }
+using orvel::testing::q;
 
 // Every test here sees the clock standing at 2003-01-02 3:04:05.250, one
 // hour, two minutes and 3.456 seconds after the system started.

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace orvel;
-using orvel::testing::TestEngine;
+using namespace orvel::testing;
 
 TEST(EngineErrors, CatalogueTextsExpandWithLocation)
 {
@@ -152,14 +152,6 @@ TEST(Protection, KeysRoundTripAndDetectDamage)
     EXPECT_FALSE(parseProtectionKey(damaged).intact);
     EXPECT_FALSE(parseProtectionKey(QString()).present);
 }
-
-// Gives a test its own per-user folder, so stored keys reach no other test.
-struct PrivateHome {
-    QTemporaryDir dir;
-    QByteArray saved = qgetenv("LUMORA_HOME");
-    PrivateHome() { qputenv("LUMORA_HOME", dir.path().toUtf8()); }
-    ~PrivateHome() { qputenv("LUMORA_HOME", saved); }
-};
 
 TEST(Protection, ASwitchedOnCategoryBlocksInEveryRun)
 {

@@ -29,7 +29,7 @@ using orvel::testing::TestEngine;
 
 namespace {
 
-QString q(const char16_t *text) { return QString::fromUtf16(text); }
+using orvel::testing::q;
 QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
 std::string show(const QByteArray &bytes) { return bytes.toHex(' ').toStdString(); }
 

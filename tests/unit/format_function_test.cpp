@@ -15,7 +15,7 @@ struct FormatCase {
     const char16_t *result;
 };
 
-QString q(const char16_t *text) { return QString::fromUtf16(text); }
+using orvel::testing::q;
 
 void expectFormats(std::initializer_list<FormatCase> cases)
 {

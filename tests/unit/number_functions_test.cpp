@@ -13,24 +13,8 @@
 #include <set>
 
 using namespace orvel;
-using orvel::testing::TestEngine;
+using namespace orvel::testing;
 
-namespace {
-
-QString q(const char16_t *text) { return QString::fromUtf16(text); }
-
-struct TermCase {
-    const char16_t *term;
-    const char16_t *expected;
-};
-
-void expectTerms(TestEngine &t, std::initializer_list<TermCase> cases)
-{
-    for (const TermCase &c : cases)
-        EXPECT_EQ(t.eval(q(c.term)), q(c.expected)) << q(c.term).toStdString();
-}
-
-}  // namespace
 
 TEST(NumberFunctions, RoundingTruncatingAndRaising)
 {

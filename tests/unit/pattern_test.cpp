@@ -10,7 +10,7 @@ using orvel::testing::TestEngine;
 
 namespace {
 
-QString q(const char16_t *text) { return QString::fromUtf16(text); }
+using orvel::testing::q;
 
 struct PatternCase {
     const char16_t *term;

@@ -13,7 +13,7 @@ using orvel::testing::TestEngine;
 
 namespace {
 
-QString q(const char16_t *text) { return QString::fromUtf16(text); }
+using orvel::testing::q;
 
 struct TermCase {
     const char16_t *term;

@@ -32,36 +32,6 @@ struct PowerEngine : TestEngine {
     PowerEngine() { engine.power = &recorder; }
 };
 
-// Gives a test its own per-user folder, so a stored protection key reaches
-// no other test.
-struct PrivateHome {
-    QTemporaryDir dir;
-    QByteArray saved = qgetenv("LUMORA_HOME");
-    PrivateHome() { qputenv("LUMORA_HOME", dir.path().toUtf8()); }
-    ~PrivateHome() { qputenv("LUMORA_HOME", saved); }
-};
-
-// Sets or removes an environment variable for the life of the object.
-struct EnvironmentValue {
-    const char *name;
-    bool had;
-    QByteArray saved;
-    EnvironmentValue(const char *name, const char *value)
-        : name(name), had(qEnvironmentVariableIsSet(name)), saved(qgetenv(name))
-    {
-        if (value)
-            qputenv(name, value);
-        else
-            qunsetenv(name);
-    }
-    ~EnvironmentValue()
-    {
-        if (had)
-            qputenv(name, saved);
-        else
-            qunsetenv(name);
-    }
-};
 
 // Waits (bounded) until a started program has ended and been reaped.
 bool endsSoon(qint64 pid)

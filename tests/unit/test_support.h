@@ -5,7 +5,9 @@
 #include "engine/engine.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 #include <deque>
+#include <gtest/gtest.h>
 
 namespace orvel::testing {
 
@@ -65,6 +67,50 @@ struct TestEngine {
         return user.texts();
     }
     QString eval(const QString &term) { return engine.evaluate(term); }
+};
+
+inline QString q(const char16_t *text) { return QString::fromUtf16(text); }
+
+// One row of a table of terms and the values they must give.
+struct TermCase {
+    const char16_t *term;
+    const char16_t *value;
+};
+
+inline void expectTerms(TestEngine &t, std::initializer_list<TermCase> cases)
+{
+    for (const TermCase &c : cases)
+        EXPECT_EQ(t.eval(q(c.term)), q(c.value)) << q(c.term).toStdString();
+}
+
+// Gives a test its own per-user folder, so stored settings reach no other test.
+struct PrivateHome {
+    QTemporaryDir dir;
+    QByteArray saved = qgetenv("LUMORA_HOME");
+    PrivateHome() { qputenv("LUMORA_HOME", dir.path().toUtf8()); }
+    ~PrivateHome() { qputenv("LUMORA_HOME", saved); }
+};
+
+// Sets or removes an environment variable for the life of the object.
+struct EnvironmentValue {
+    const char *name;
+    bool had;
+    QByteArray saved;
+    EnvironmentValue(const char *name, const char *value)
+        : name(name), had(qEnvironmentVariableIsSet(name)), saved(qgetenv(name))
+    {
+        if (value)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    ~EnvironmentValue()
+    {
+        if (had)
+            qputenv(name, saved);
+        else
+            qunsetenv(name);
+    }
 };
 
 }  // namespace orvel::testing

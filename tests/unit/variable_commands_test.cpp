@@ -16,7 +16,7 @@ using orvel::testing::TestEngine;
 
 namespace {
 
-QString q(const char16_t *text) { return QString::fromUtf16(text); }
+using orvel::testing::q;
 QString lines(const char16_t *text) { return q(text).replace(u'\n', QStringLiteral("\r\n")); }
 
 QString valueOf(TestEngine &t, const char16_t *name)

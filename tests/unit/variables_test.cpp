@@ -15,7 +15,7 @@ using orvel::testing::TestEngine;
 
 namespace {
 
-QString q(const char16_t *text) { return QString::fromUtf16(text); }
+using orvel::testing::q;
 
 // A program text: lines written with "\n" end with CR LF.
 QString lines(const char16_t *text) { return q(text).replace(u'\n', QStringLiteral("\r\n")); }
