@@ -242,8 +242,7 @@ double evaluateForm(Engine &engine, const QVector<PostfixToken> &form)
     QVarLengthArray<double, 16> stack;
     for (const PostfixToken &token : form) {
         if (token.op == 0) {
-            stack.append(token.literal ? token.number
-                                       : toNumber(evaluateTerm(engine, token.text)));
+            stack.append(token.literal ? token.number : evaluateNumber(engine, token.text));
         } else if (stack.size() >= 2) {
             const double right = stack.last();
             stack.removeLast();

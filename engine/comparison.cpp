@@ -3,6 +3,7 @@
 #include "expression.h"
 
 #include "engine.h"
+#include "form_cache.h"
 #include "interfaces.h"
 #include "number_text.h"
 #include "pattern.h"
@@ -11,6 +12,7 @@
 #include "library/text_width.h"
 
 #include <QFileInfo>
+#include <cmath>
 #include <memory>
 
 namespace orvel {
@@ -227,51 +229,140 @@ Split findOperator(const QString &condition)
 
 }  // namespace
 
-bool compare(Engine &engine, const QString &left, const QString &right, int code)
+namespace {
+
+// What the right side of a comparison says besides its term: a type word
+// in double quotes, or a range 〈1 から 9〉 / a choice 〈1 または 2〉.
+struct RightForm {
+    bool typeWord = false;
+    int typeCode = 0;
+    QString typeText;   // the word without its quotes
+    int rangeCode = -1;  // cmp::Between or cmp::EitherOf, -1 for neither
+    QString low, high;  // the two terms of a range or choice
+};
+
+RightForm makeRightForm(const QString &right)
 {
-    QString l = left, r = right;
+    RightForm form;
     const QString trimmed = spacesTrimmed(right);
-    const bool typeWord = trimmed.size() >= 2 && trimmed.front() == u'"' && trimmed.back() == u'"';
-    if (typeWord) {
-        r = trimmed.mid(1, trimmed.size() - 2);
-        code = typeWordCode(r);
+    form.typeWord = trimmed.size() >= 2 && trimmed.front() == u'"' && trimmed.back() == u'"';
+    if (form.typeWord) {
+        form.typeText = trimmed.mid(1, trimmed.size() - 2);
+        form.typeCode = typeWordCode(form.typeText);
     }
-    QString low, high;
     const qsizetype from = findOutside(right, QStringLiteral(" から "));
     const qsizetype either = from < 0 ? findOutside(right, QStringLiteral(" または ")) : -1;
     if (from >= 0 || either >= 0) {
         const qsizetype at = from >= 0 ? from : either;
-        low = evaluateTerm(engine, right.left(at));
-        high = evaluateTerm(engine, right.mid(at + (from >= 0 ? 4 : 5)));
-        code = from >= 0 ? cmp::Between : cmp::EitherOf;
+        form.low = right.left(at);
+        form.high = right.mid(at + (from >= 0 ? 4 : 5));
+        form.rangeCode = from >= 0 ? cmp::Between : cmp::EitherOf;
+    }
+    return form;
+}
+
+FormCache<RightForm> rightForms;
+
+// A whole number that numberToText writes exactly (and reads back the same).
+bool isPlainWhole(double value)
+{
+    return std::fabs(value) < 1e15 && value == std::trunc(value);
+}
+
+// The number a side stands for when numbers are compared: "" counts as 0.
+std::optional<double> numberOrEmpty(const QString &text)
+{
+    if (text.isEmpty())
+        return 0.0;
+    return parseNumericText(text);
+}
+
+}  // namespace
+
+bool compare(Engine &engine, const QString &left, const QString &right, int code)
+{
+    std::optional<RightForm> spare;
+    const RightForm &form = rightForms.get(right, spare, makeRightForm);
+    QString l = left, r = right;
+    if (form.typeWord) {
+        r = form.typeText;
+        code = form.typeCode;
+    }
+    QString low, high;
+    if (form.rangeCode >= 0) {
+        low = evaluateTerm(engine, form.low);
+        high = evaluateTerm(engine, form.high);
+        code = form.rangeCode;
         r = right;
-    } else if (!typeWord) {
+    } else if (!form.typeWord) {
         r = evaluateTerm(engine, right);
     }
-    if (l != r && isNumberOrEmpty(l) && isNumberOrEmpty(r)) {
-        l = aligned(l);
-        r = aligned(r);
+    if (l != r) {
+        const auto ln = numberOrEmpty(l);
+        const auto rn = ln ? numberOrEmpty(r) : std::nullopt;
+        if (ln && rn) {
+            // Both sides are written again as numbers before they are
+            // compared; whole numbers come back unchanged.
+            if (isPlainWhole(*ln) && isPlainWhole(*rn)) {
+                switch (code) {
+                case cmp::Equal: return *ln == *rn;
+                case cmp::NotEqual: return *ln != *rn;
+                case cmp::Greater: return *ln > *rn;
+                case cmp::Less: return *ln < *rn;
+                case cmp::GreaterEqual: return *ln >= *rn;
+                case cmp::LessEqual: return *ln <= *rn;
+                default: break;
+                }
+            }
+            l = numberToText(*ln);
+            r = numberToText(*rn);
+        }
     }
     return byCode(engine, l, r, code, low, high);
 }
 
+namespace {
+
+// Where a condition is cut into its two sides, and the comparison chosen
+// by its suffix.
+struct ComparisonForm {
+    int suffix = -1;
+    Split split;
+    QString left, right;
+};
+
+ComparisonForm makeComparisonForm(const QString &condition)
+{
+    ComparisonForm form;
+    QString text = condition;
+    form.suffix = takeSuffix(text);
+    form.split = findMarker(text);
+    const bool operatorAllowed = form.suffix < 0 || form.suffix == cmp::NotEqual;
+    if (form.split.at < 0 && operatorAllowed)
+        form.split = findOperator(text);
+    if (form.split.at >= 0) {
+        form.left = text.left(form.split.at);
+        form.right = text.mid(form.split.at + form.split.length);
+    }
+    return form;
+}
+
+FormCache<ComparisonForm> comparisonForms;
+
+}  // namespace
+
 bool evaluateComparison(Engine &engine, const QString &condition, int defaultCode)
 {
-    QString text = condition;
-    const int suffix = takeSuffix(text);
-    const int code = suffix >= 0 ? suffix : defaultCode;
-    Split split = findMarker(text);
-    const bool operatorAllowed = suffix < 0 || suffix == cmp::NotEqual;
-    if (split.at < 0 && operatorAllowed)
-        split = findOperator(text);
-    if (split.at < 0) {
+    std::optional<ComparisonForm> spare;
+    const ComparisonForm &form = comparisonForms.get(condition, spare, makeComparisonForm);
+    const int code = form.suffix >= 0 ? form.suffix : defaultCode;
+    if (form.split.at < 0) {
         engine.reportError(3, box::IconWarning);
         return false;
     }
-    const QString left = evaluateTerm(engine, text.left(split.at));
-    const QString right = text.mid(split.at + split.length);
+    const QString left = evaluateTerm(engine, form.left);
     try {
-        return compare(engine, left, right, split.code >= 0 ? split.code : code);
+        return compare(engine, left, form.right, form.split.code >= 0 ? form.split.code : code);
     } catch (const std::exception &) {
         engine.reportError(3, box::IconWarning);
         return false;

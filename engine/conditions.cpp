@@ -3,6 +3,7 @@
 #include "conditions.h"
 
 #include "engine.h"
+#include "form_cache.h"
 #include "text_search.h"
 
 namespace orvel {
@@ -147,11 +148,70 @@ void runBlock(Engine &engine, int fileIndex, qsizetype opener, int level, bool t
     engine.jumpPending = true;
 }
 
+// The parts of a もし line after もし: the condition, whether any ［］
+// group suffices (のどれか), and the statements of the one-line form.
+struct IfForm {
+    bool valid = false;    // the text has なら
+    QString condition;
+    bool any = false;
+    bool negated = false;  // でないなら: the block runs when the condition fails
+    QString thenPart, elsePart;
+};
+
+IfForm makeIfForm(const QString &text)
+{
+    IfForm form;
+    const qsizetype thenAt = text.indexOf(u"なら");
+    if (thenAt < 0)
+        return form;
+    form.valid = true;
+
+    QString condition = text.left(thenAt);
+    condition.replace(u'\u3000', u' ');
+    while (condition.endsWith(u' '))
+        condition.chop(1);
+    if (condition.endsWith(u'、'))
+        condition.chop(1);
+    if (condition.endsWith(u"のどれか")) {
+        condition.chop(4);
+        form.any = true;
+    } else if (condition.endsWith(u"でない")) {
+        condition.chop(3);
+    }
+    form.condition = condition;
+
+    // The parts run by the one-line form.
+    QString thenPart, elsePart;
+    const qsizetype notAt = text.indexOf(u"でないなら");
+    if (notAt < 0) {
+        thenPart = text.mid(thenAt + 3);
+    } else if (thenAt < notAt) {
+        thenPart = text.mid(thenAt + 3, std::max<qsizetype>(0, notAt - 1 - (thenAt + 3)));
+        elsePart = text.mid(notAt + 6);
+    } else {
+        const qsizetype next = text.indexOf(u"なら", notAt + 5);
+        if (next >= 0) {
+            elsePart = text.mid(notAt + 6, std::max<qsizetype>(0, next - 1 - (notAt + 6)));
+            thenPart = text.mid(next + 3);
+        } else {
+            elsePart = text.mid(notAt + 6);
+        }
+    }
+    form.thenPart = trimBlanks(thenPart);
+    form.elsePart = trimBlanks(elsePart);
+    form.negated = notAt >= 0;
+    return form;
+}
+
+FormCache<IfForm> ifForms;
+FormCache<QStringList> conditionForms;
+
 }  // namespace
 
 bool evaluateCondition(Engine &engine, const QString &condition, int defaultCode, bool any)
 {
-    const QStringList groups = conditionGroups(condition);
+    std::optional<QStringList> spare;
+    const QStringList &groups = conditionForms.get(condition, spare, conditionGroups);
     if (groups.isEmpty())
         return evaluateComparison(engine, condition, defaultCode);
     bool result = !any;
@@ -175,60 +235,26 @@ void pairIfBlocks(Engine &engine, ProgramFile &file)
 
 void executeIf(Engine &engine, const LineRecord &record)
 {
-    const QString &text = record.objectText;
-    qsizetype thenAt = text.indexOf(u"なら");
-    if (thenAt < 0) {
+    std::optional<IfForm> spare;
+    const IfForm &form = ifForms.get(record.objectText, spare, makeIfForm);
+    if (!form.valid) {
         engine.reportError(2, box::IconWarning);
         return;
     }
 
-    QString condition = text.left(thenAt);
-    condition.replace(u'\u3000', u' ');
-    while (condition.endsWith(u' '))
-        condition.chop(1);
-    if (condition.endsWith(u'、'))
-        condition.chop(1);
-    bool any = false;
-    if (condition.endsWith(u"のどれか")) {
-        condition.chop(4);
-        any = true;
-    } else if (condition.endsWith(u"でない")) {
-        condition.chop(3);
-    }
-
-    // The parts run by the one-line form.
-    QString thenPart, elsePart;
-    const qsizetype notAt = text.indexOf(u"でないなら");
-    if (notAt < 0) {
-        thenPart = text.mid(thenAt + 3);
-    } else if (thenAt < notAt) {
-        thenPart = text.mid(thenAt + 3, std::max<qsizetype>(0, notAt - 1 - (thenAt + 3)));
-        elsePart = text.mid(notAt + 6);
-    } else {
-        const qsizetype next = text.indexOf(u"なら", notAt + 5);
-        if (next >= 0) {
-            elsePart = text.mid(notAt + 6, std::max<qsizetype>(0, next - 1 - (notAt + 6)));
-            thenPart = text.mid(next + 3);
-        } else {
-            elsePart = text.mid(notAt + 6);
-        }
-    }
-    thenPart = trimBlanks(thenPart);
-    elsePart = trimBlanks(elsePart);
-
-    bool holds = evaluateCondition(engine, condition, cmp::Equal, any);
+    bool holds = evaluateCondition(engine, form.condition, cmp::Equal, form.any);
     engine.conditionResult = holds;
     if (engine.stopRequested)
         return;
 
-    if (!thenPart.isEmpty() || !elsePart.isEmpty()) {
-        const QString &part = holds ? thenPart : elsePart;
+    if (!form.thenPart.isEmpty() || !form.elsePart.isEmpty()) {
+        const QString &part = holds ? form.thenPart : form.elsePart;
         if (!part.isEmpty())
             engine.runComnd(part);
         return;
     }
 
-    if (notAt >= 0)
+    if (form.negated)
         holds = !holds;
     const int fileIndex = engine.currentFileIndex;
     const qsizetype line = engine.currentLine;

@@ -23,6 +23,12 @@ QString fileNamePart(const QString &path)
     return path.mid(cut + 1);
 }
 
+QString languageVersionText()
+{
+    constexpr int revision = 1;  // raised with every release of the program
+    return QStringLiteral("1.55.") + QString::number(revision);
+}
+
 Engine::Engine(UserInteraction &user) : user(user), calcCache(std::make_unique<CalcCache>())
 {
     registerAllCommands(commands);

@@ -145,4 +145,7 @@ private:
 // The file-name part of a path: the text after its last "\" or "/".
 QString fileNamePart(const QString &path);
 
+// The language version the engine answers to scripts and hosts.
+QString languageVersionText();
+
 }  // namespace orvel

@@ -9,6 +9,8 @@
 #include "number_text.h"
 #include "text_search.h"
 #include "variables.h"
+#include "form_cache.h"
+#include "keyed_table.h"
 #include "library/function_table.h"
 
 #include <optional>
@@ -38,36 +40,6 @@ QString numberTerm(const QString &term)
     if (enclosedBy(term, u'(', u')') || enclosedBy(term, u'（', u'）'))
         return term.mid(1, term.size() - 2);
     return term;
-}
-
-// "left＆right" at the first "＆", when that one stands outside brackets.
-std::optional<QString> joinValue(Engine &engine, const QString &term)
-{
-    const qsizetype at = term.indexOf(u'＆');
-    if (at < 0 || isInside(term, at, brackets::Join))
-        return std::nullopt;
-    QString value = evaluateTerm(engine, term.left(at));
-    value += evaluateTerm(engine, term.mid(at + 1));
-    return value;
-}
-
-// A 「」 literal: every ［term］ is replaced by the term's value (by nothing
-// when the term stands for itself), then the outer brackets are dropped.
-QString literalValue(Engine &engine, QString text)
-{
-    qsizetype open = text.indexOf(u'［');
-    while (open >= 0) {
-        const qsizetype close = text.indexOf(u'］', open + 1);
-        if (close < 0)
-            break;
-        const QString inner = text.mid(open + 1, close - open - 1);
-        QString value = evaluateTerm(engine, inner);
-        if (value == inner)
-            value.clear();
-        text.replace(open, close - open + 1, value);
-        open = text.indexOf(u'［', open + value.size());
-    }
-    return text.mid(1, text.size() - 2);
 }
 
 bool isOperatorChar(char16_t c)
@@ -160,17 +132,6 @@ QString unknownTerm(Engine &engine, const QString &term, bool withArguments)
     return term;
 }
 
-// name（arguments） or a term wrapped whole in round brackets.
-QString callFormValue(Engine &engine, const QString &term, qsizetype open)
-{
-    const QString inner = term.mid(open + 1, term.size() - open - 2);
-    if (open == 0)
-        return evaluateTerm(engine, inner);
-    if (auto value = lookupCall(engine, term.left(open), inner, term))
-        return *value;
-    return unknownTerm(engine, term, !inner.isEmpty());
-}
-
 qsizetype callOpening(const QString &term)
 {
     const qsizetype wide = term.indexOf(u'（');
@@ -179,33 +140,171 @@ qsizetype callOpening(const QString &term)
 
 }  // namespace
 
-QString evaluateTerm(Engine &engine, const QString &term)
+namespace {
+
+// The parsed form of a term: which step gives its value, and the parts of
+// the text that step works on.
+enum class TermKind {
+    Constant,    // a number (as written, without round brackets), "" or a plain literal
+    Join,        // left＆right
+    Literal,     // a 「」 literal with ［］ terms inside
+    Arithmetic,  // handed to calculate
+    Wrapped,     // （term）: the inner term
+    Call,        // name（arguments）
+    Name,        // a plain name
+};
+
+struct LiteralPiece {
+    QString text;   // written text before the term
+    QString inner;  // the term inside ［］
+};
+
+struct TermForm {
+    TermKind kind = TermKind::Constant;
+    QString text;   // Constant: the value; Arithmetic, Call, Name: the (trimmed) term
+    QString left;   // Join: left half; Call: name; Name: lookup key
+    QString right;  // Join: right half; Wrapped, Call: the text inside the brackets
+    QVector<LiteralPiece> pieces;  // Literal: text and term pairs
+    QString tail;   // Literal: written text after the last term
+};
+
+// The pieces of a 「」 literal: each ［term］ (up to the first ］ after its
+// ［) and the written text around it, without the outer brackets.
+void readLiteral(const QString &t, TermForm &form)
 {
-    if (isNumericText(term))
-        return numberTerm(term);
+    qsizetype done = 0;  // text before `done` is taken
+    qsizetype open = t.indexOf(u'［');
+    while (open >= 0) {
+        const qsizetype close = t.indexOf(u'］', open + 1);
+        if (close < 0)
+            break;
+        form.pieces.append({t.mid(done, open - done), t.mid(open + 1, close - open - 1)});
+        done = close + 1;
+        open = t.indexOf(u'［', done);
+    }
+    form.tail = t.mid(done);
+    // the outer 「 and 」 are the first and last characters of the text
+    if (form.pieces.isEmpty())
+        form.tail = form.tail.mid(1, form.tail.size() - 2);
+    else {
+        form.pieces.front().text.remove(0, 1);
+        form.tail.chop(1);
+    }
+    form.kind = form.pieces.isEmpty() ? TermKind::Constant : TermKind::Literal;
+    if (form.kind == TermKind::Constant)
+        form.text = form.tail;
+}
+
+TermForm makeTermForm(const QString &term)
+{
+    TermForm form;
+    if (isNumericText(term)) {
+        form.text = numberTerm(term);
+        return form;
+    }
     QString t = trimSpaces(term);
     if (t.isEmpty())
-        return t;
-    if (auto joined = joinValue(engine, t))
-        return *joined;
-    if (enclosedBy(t, u'「', u'」'))
-        return literalValue(engine, t);
+        return form;
+    const qsizetype join = t.indexOf(u'＆');
+    if (join >= 0 && !isInside(t, join, brackets::Join)) {
+        form.kind = TermKind::Join;
+        form.left = t.left(join);
+        form.right = t.mid(join + 1);
+        return form;
+    }
+    if (enclosedBy(t, u'「', u'」')) {
+        readLiteral(t, form);
+        return form;
+    }
     if (enclosedBy(t, u'［', u'］')) {
         t = t.mid(1, t.size() - 2);
         if (t.isEmpty())
-            return t;
+            return form;
     }
-    if (isArithmeticTerm(t))
-        return numberToText(calculate(engine, t));
+    form.text = t;
+    if (isArithmeticTerm(t)) {
+        form.kind = TermKind::Arithmetic;
+        return form;
+    }
     const QChar last = t.at(t.size() - 1);
     if (last == u')' || last == u'）') {
         const qsizetype open = callOpening(t);
-        if (open >= 0 && open < t.size() - 1)
-            return callFormValue(engine, t, open);
+        if (open >= 0 && open < t.size() - 1) {
+            form.right = t.mid(open + 1, t.size() - open - 2);
+            form.kind = open == 0 ? TermKind::Wrapped : TermKind::Call;
+            if (open > 0)
+                form.left = t.left(open);
+            return form;
+        }
     }
-    if (auto value = lookupName(engine, t))
-        return *value;
-    return unknownTerm(engine, t, false);
+    form.kind = TermKind::Name;
+    form.left = foldKey(t);
+    return form;
+}
+
+FormCache<TermForm> termForms;
+
+const TermForm &termForm(const QString &term, std::optional<TermForm> &spare)
+{
+    return termForms.get(term, spare, makeTermForm);
+}
+
+QString literalValue(Engine &engine, const TermForm &form)
+{
+    QString text;
+    for (const LiteralPiece &piece : form.pieces) {
+        text += piece.text;
+        QString value = evaluateTerm(engine, piece.inner);
+        if (value != piece.inner)
+            text += value;
+    }
+    text += form.tail;
+    return text;
+}
+
+}  // namespace
+
+QString evaluateTerm(Engine &engine, const QString &term)
+{
+    std::optional<TermForm> spare;
+    const TermForm &form = termForm(term, spare);
+    switch (form.kind) {
+    case TermKind::Constant:
+        return form.text;
+    case TermKind::Join: {
+        QString value = evaluateTerm(engine, form.left);
+        value += evaluateTerm(engine, form.right);
+        return value;
+    }
+    case TermKind::Literal:
+        return literalValue(engine, form);
+    case TermKind::Arithmetic:
+        return numberToText(calculate(engine, form.text));
+    case TermKind::Wrapped:
+        return evaluateTerm(engine, form.right);
+    case TermKind::Call:
+        if (auto value = lookupCall(engine, form.left, form.right, form.text))
+            return *value;
+        return unknownTerm(engine, form.text, !form.right.isEmpty());
+    case TermKind::Name:
+        if (const Variable *v = findVariableByKey(engine, form.left))
+            return v->value();
+        if (auto value = lookupName(engine, form.text))
+            return *value;
+        return unknownTerm(engine, form.text, false);
+    }
+    return form.text;
+}
+
+double evaluateNumber(Engine &engine, const QString &term)
+{
+    std::optional<TermForm> spare;
+    const TermForm &form = termForm(term, spare);
+    if (form.kind == TermKind::Name) {
+        if (const Variable *v = findVariableByKey(engine, form.left))
+            return v->number();
+    }
+    return toNumber(evaluateTerm(engine, term));
 }
 
 }  // namespace orvel

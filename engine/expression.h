@@ -12,6 +12,10 @@ class Engine;
 // "＆" join, arithmetic, a call or a name.
 QString evaluateTerm(Engine &engine, const QString &term);
 
+// The value of a term read as a number for calculation (toNumber of its
+// value), without making its text when it names a variable.
+double evaluateNumber(Engine &engine, const QString &term);
+
 // The value of an arithmetic expression.
 double calculate(Engine &engine, const QString &expression);
 

@@ -117,7 +117,7 @@ QVariant Engine::getSetInfo(const QString &kind, const QString &naiyou)
         return QVariant();
     }
     if (kind == u"バージョン")
-        return QStringLiteral("1.55.") + QCoreApplication::applicationVersion().section(u'.', -1);
+        return languageVersionText();
     if (kind == u"チェック")
         return true;
     if (kind == u"起動中") {

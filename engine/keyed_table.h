@@ -35,6 +35,12 @@ public:
         auto it = index_.constFind(foldKey(name));
         return it == index_.constEnd() ? nullptr : &entries_[*it];
     }
+    // By a key already made with foldKey.
+    Entry *findKey(const QString &key)
+    {
+        auto it = index_.constFind(key);
+        return it == index_.constEnd() ? nullptr : &entries_[*it];
+    }
     const QVector<Entry> &inOrder() const { return entries_; }
     qsizetype size() const { return entries_.size(); }
     void clear()

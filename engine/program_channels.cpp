@@ -160,6 +160,11 @@ std::optional<QString> channelStoreFolder()
     const QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (base.isEmpty())
         return std::nullopt;
+    // The runtime folder itself must be this user's, closed to others.
+    struct stat st {};
+    if (stat(native(base).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()
+        || (st.st_mode & 0022) != 0)
+        return std::nullopt;
     const QString folder = base + QStringLiteral("/lumora-channels");
     if (!privateFolder(folder))
         return std::nullopt;

@@ -33,10 +33,10 @@ class FunctionTable;
 struct LineRecord;
 
 // The channel store of this user: $XDG_RUNTIME_DIR/lumora-channels, made
-// when missing. Nullopt when XDG_RUNTIME_DIR is not set, or the folder
-// cannot be made, is a symbolic link or not a folder, or belongs to
-// another user. A folder of this user that others may enter is made
-// private (0700) again.
+// when missing. Nullopt when XDG_RUNTIME_DIR is not set or is not a
+// folder of this user closed to others, or when the store cannot be made,
+// is a symbolic link or not a folder, or belongs to another user. A store
+// of this user that others may enter is made private (0700) again.
 std::optional<QString> channelStoreFolder();
 
 // The folder name of a channel: the hexadecimal digits of its UTF-8 bytes

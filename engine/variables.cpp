@@ -37,9 +37,21 @@ const QString &Variable::value() const
     return text_;
 }
 
+double Variable::number() const
+{
+    const QString &text = value();
+    if (numberData_ != text.constData() || numberSize_ != text.size()) {
+        number_ = toNumber(text);
+        numberData_ = text.constData();
+        numberSize_ = text.size();
+    }
+    return number_;
+}
+
 void Variable::setValue(const QString &value)
 {
     text_ = value;
+    numberSize_ = -1;
     kind_ = Split::None;
     ahead_ = false;
     source_.clear();
@@ -51,6 +63,7 @@ void Variable::setValue(const QString &value)
 QString *Variable::valueSlot()
 {
     value();
+    numberSize_ = -1;  // the caller may change the text in place
     return &text_;
 }
 
@@ -79,6 +92,7 @@ void Variable::ensure(Split kind) const
 
 void Variable::partsChanged()
 {
+    numberSize_ = -1;
     ahead_ = true;
     text_.clear();
     source_.clear();
@@ -375,17 +389,22 @@ qsizetype indexOpening(const QString &name)
 
 Variable *findVariable(Engine &engine, const QString &name)
 {
+    return findVariableByKey(engine, foldKey(name));
+}
+
+Variable *findVariableByKey(Engine &engine, const QString &key)
+{
     if (engine.locals) {
-        if (Variable *v = engine.locals->find(name))
+        if (Variable *v = engine.locals->findKey(key))
             return v;
     }
     if (size_t(engine.currentFileIndex) < engine.files.size()) {
         if (auto &fileVars = engine.currentFile().fileVariables) {
-            if (Variable *v = fileVars->find(name))
+            if (Variable *v = fileVars->findKey(key))
                 return v;
         }
     }
-    return engine.globals.find(name);
+    return engine.globals.findKey(key);
 }
 
 QString *findVariableSlot(Engine &engine, const QString &name)

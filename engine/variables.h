@@ -35,6 +35,10 @@ public:
     // keyed to the text, so it notices).
     QString *valueSlot();
 
+    // The value read as a number (toNumber), kept beside the text until
+    // the text changes.
+    double number() const;
+
     // Field n (n >= 1) as stored (still escaped), "" when there is none.
     // "、" and "，" separate fields like ",".
     QString field(qint64 n) const;
@@ -58,6 +62,10 @@ private:
     qsizetype keyRow(const QString &key) const;
 
     mutable QString text_;
+    // number() of the text at `numberData_` with `numberSize_` characters.
+    mutable double number_ = 0;
+    mutable const QChar *numberData_ = nullptr;
+    mutable qsizetype numberSize_ = -1;
     // The split form: `parts_` were made from `source_` (which shares its
     // buffer with `text_` while the two agree); while `ahead_`, the parts
     // were changed since and `text_` is stale.
@@ -110,6 +118,9 @@ void setVariable(Engine &engine, const QString &name, const QString &value);
 // The entry that holds `name` now (local, file, then global), or nullptr.
 // The pointer is good until the next variable is created.
 Variable *findVariable(Engine &engine, const QString &name);
+
+// The same by a key already made with foldKey.
+Variable *findVariableByKey(Engine &engine, const QString &key);
 
 // The text of `name` in the scope that holds it now, or nullptr.
 QString *findVariableSlot(Engine &engine, const QString &name);

@@ -38,7 +38,9 @@ public:
         }
         QEventLoop loop;
         QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        loop.exec();
+        // An application that is quitting lets no event loop start.
+        if (loop.exec() == -1)
+            QThread::msleep(ulong(milliseconds));
     }
 };
 

@@ -11,11 +11,13 @@
 
 namespace orvel {
 
+void registerEngineFunctions(FunctionTable &table);  // engine_functions.cpp
 void registerPackageFunctions(FunctionTable &table);  // package_functions.cpp
 void registerChannelFunctions(FunctionTable &table);  // engine/program_channels.cpp
 
 void registerAllFunctions(FunctionTable &table)
 {
+    registerEngineFunctions(table);
     registerStringFunctions(table);
     registerNumberFunctions(table);
     registerEncodingFunctions(table);

@@ -5,15 +5,29 @@
 # build-fuzz/ and runs TARGET (e.g. "loader" or "loader_fuzz") for SECONDS
 # (default 60). The corpus lives in build-fuzz/corpus/TARGET and starts from
 # the test scripts; crashes are written to build-fuzz/findings/TARGET/.
-# "tools/fuzz.sh list" names the targets. Not part of ./test.
+# "tools/fuzz.sh list" names the targets, "tools/fuzz.sh build" builds them
+# all. Not part of ./test.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 jobs=${FUZZ_BUILD_JOBS:-2}
 
 if [ "${1:-}" = "" ] || [ "${1:-}" = "-h" ] || [ "${1:-}" = "--help" ]; then
-  sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
+fi
+configure() {
+  if [ ! -f "$build_dir/build.ninja" ]; then
+    CC=clang CXX=clang++ cmake -S "$root" -B "$build_dir" -G Ninja \
+      -DCMAKE_BUILD_TYPE=Fuzz -DCMAKE_C_FLAGS_FUZZ="-O1 -gline-tables-only" \
+      -DCMAKE_CXX_FLAGS_FUZZ="-O1 -gline-tables-only" -DORVEL_FUZZ=ON >&2
+  fi
+}
+if [ "$1" = "build" ]; then
+  configure
+  targets=()
+  for f in "$root"/tests/fuzz/*_fuzz.cpp; do targets+=("$(basename "$f" .cpp)"); done
+  exec cmake --build "$build_dir" -j "$jobs" --target "${targets[@]}"
 fi
 if [ "$1" = "list" ]; then
   for f in "$root"/tests/fuzz/*_fuzz.cpp; do basename "$f" _fuzz.cpp; done
@@ -25,10 +39,7 @@ shift; [ $# -gt 0 ] && shift
 [ -f "$root/tests/fuzz/${target}_fuzz.cpp" ] || { echo "no fuzz target: $target" >&2; exit 2; }
 command -v clang++ >/dev/null || { echo "clang++ is needed: apt-get install clang libclang-rt-14-dev" >&2; exit 2; }
 
-if [ ! -f "$build_dir/build.ninja" ]; then
-  CC=clang CXX=clang++ cmake -S "$root" -B "$build_dir" -G Ninja \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEL_FUZZ=ON >&2
-fi
+configure
 cmake --build "$build_dir" -j "$jobs" --target "${target}_fuzz" >&2
 
 corpus=$build_dir/corpus/$target

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QString &section : file.sectionNames())
         for (const QString &key : file.keyNames(section))
             file.value(section, key);
-    const QStringList parts = change.split(u'\n');
+    // A line break inside a name or value would make lines of its own.
+    const QStringList parts = QString(change).remove(u'\r').split(u'\n');
     const QString section = parts.value(0), key = parts.value(1), value = parts.value(2);
     file.setValue(section, key, value);
     file.value(section, key);

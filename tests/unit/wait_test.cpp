@@ -196,7 +196,7 @@ TEST(ChannelStore, IsAPrivateFolderOfTheUser)
     EXPECT_EQ(fileMode(runtime.store()), 0700);
 }
 
-TEST(ChannelStore, IsRefusedWhenItIsALinkOrHasNoRuntimeFolder)
+TEST(ChannelStore, IsRefusedWhenItOrTheRuntimeFolderIsNotPrivate)
 {
     {
         PrivateRuntime runtime;
@@ -207,6 +207,12 @@ TEST(ChannelStore, IsRefusedWhenItIsALinkOrHasNoRuntimeFolder)
         EXPECT_FALSE(endpoint.join(QStringLiteral("テスト")));
         EXPECT_FALSE(endpoint.send(QStringLiteral("x")));
         EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    }
+    {
+        PrivateRuntime runtime;
+        ASSERT_EQ(chmod(QFile::encodeName(runtime.dir.path()).constData(), 0777), 0);
+        EXPECT_EQ(channelStoreFolder(), std::nullopt) << "a runtime folder open to others";
+        EXPECT_FALSE(QFileInfo::exists(runtime.store()));
     }
     {
         EnvironmentValue noRuntime("XDG_RUNTIME_DIR", nullptr);
