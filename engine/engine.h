@@ -125,6 +125,7 @@ public:
     int progressPercent = 0;
     QVector<int> stopLines;
     ErrorState error;
+    // The command line being run: its kind, handler and source.
     LineRecord currentCommand;
     // 閉じない: the next close of a window that the user asks for is refused.
     bool closeSuppressed = false;

@@ -172,7 +172,11 @@ static void reportUnknownCommand(Engine &engine, const LineRecord &record)
 
 static void dispatchCommand(Engine &engine, LineRecord &record)
 {
-    engine.currentCommand = record;
+    // Only what is read of it later: copying the whole record for every
+    // command line would cost more than the command itself.
+    engine.currentCommand.kind = record.kind;
+    engine.currentCommand.handler = record.handler;
+    engine.currentCommand.source = record.source;
     if (!record.handler) {
         if (dispatchToObject(engine, record))
             return;

@@ -24,6 +24,9 @@ bool hasLoopWord(const QString &verb)
 // The line that closes a block loop (繰り返し終わり).
 bool isLoopEnd(const LineRecord &line)
 {
+    // 終わり and おわり both end in り: most verbs are passed over at once.
+    if (!line.verb.contains(QChar(u'り')))
+        return false;
     return hasLoopWord(line.verb) && (line.verb.contains(u"終わり") || line.verb.contains(u"おわり"));
 }
 
@@ -215,7 +218,8 @@ void repeat(LineRecord &line, Engine &engine)
         if (leaving() || bodyEnded)
             break;
         if (!counter.isEmpty()) {
-            const double value = toNumber(getVariable(engine, counter).value);
+            const Variable *held = findVariable(engine, counter);
+            const double value = held ? held->number() : toNumber(getVariable(engine, counter).value);
             setVariable(engine, counter, numberToText(value + 1));
             if (hasLimit && value == limit)
                 break;

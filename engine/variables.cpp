@@ -6,6 +6,7 @@
 #include "dictionary.h"
 #include "element_escape.h"
 #include "engine.h"
+#include "form_cache.h"
 #include "number_text.h"
 #include "text_search.h"
 
@@ -452,8 +453,41 @@ Lookup getVariable(Engine &engine, const QString &name, const QString &index)
     return result;
 }
 
+namespace {
+
+// How an assignment names its target: a plain name (with its lookup key),
+// or one that may be an element or a dictionary entry.
+struct TargetForm {
+    bool plain = false;
+    QString key;
+};
+
+TargetForm makeTargetForm(const QString &name)
+{
+    TargetForm form;
+    const bool pathCut = name.size() >= 3 && name.contains(u'の');
+    form.plain = indexOpening(name) <= 0 && !pathCut;
+    if (form.plain)
+        form.key = foldKey(name);
+    return form;
+}
+
+FormCache<TargetForm> targetForms;
+
+}  // namespace
+
 void setVariable(Engine &engine, const QString &name, const QString &value)
 {
+    std::optional<TargetForm> spare;
+    const TargetForm &target = targetForms.get(name, spare, makeTargetForm);
+    if (target.plain) {
+        if (Variable *v = findVariableByKey(engine, target.key))
+            v->setValue(value);
+        else
+            engine.globals.add(name, Variable(name, value));
+        return;
+    }
+
     // An element: 〈X（3）〉, 〈X（2,1）〉, 〈X（「キー」）〉.
     const qsizetype open = indexOpening(name);
     if (open > 0) {

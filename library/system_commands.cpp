@@ -6,9 +6,8 @@
 #include "engine/named_values.h"
 #include "engine/package.h"
 #include "engine/power_seam.h"
-
-#include <QCoreApplication>
-#include <QThread>
+#include "engine/program_channels.h"
+#include "engine/wait_commands.h"
 
 #include <optional>
 
@@ -78,10 +77,8 @@ void startAndWaitCommand(LineRecord &line, Engine &engine)
     // Event procedures run during the wait; one that stops the run ends the
     // wait at once and leaves the program running.
     while (!engine.stopRequested && programRunning(*pid)) {
-        QCoreApplication::processEvents();
-        if (engine.stopRequested)
-            break;
-        QThread::msleep(WaitPollMs);
+        currentPause().letEventsRun(WaitPollMs);
+        pollMessages(engine);
     }
 }
 
