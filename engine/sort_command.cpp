@@ -226,12 +226,12 @@ void sortVariable(LineRecord &line, Engine &engine)
             name = name.left(no);
         }
     }
-    QString methodText = line.targetText;
-    if (methodText.isEmpty()) {
-        QString with = QStringLiteral("で");
-        bindArguments(line, {&with});
-        methodText = with;
-    }
+    // The method is the で-argument (〈Xを大きい順で並び替え〉), else the に-argument.
+    const QString target = line.targetText;
+    QString methodText = QStringLiteral("で");
+    bindArguments(line, {&methodText});
+    if (methodText.isEmpty())
+        methodText = target;
     const QString method = engine.evaluate(methodText);
     const Lookup current = getVariable(engine, name);
     if (!current.found)

@@ -54,8 +54,7 @@ void mean(QString &result, const QString &arguments, Engine &engine)
         total += toNumber(element);
         ++count;
     }
-    if (count > 0)
-        result = numberToText(total / double(count));
+    result = numberToText(count > 0 ? total / double(count) : 0);
 }
 
 void maximum(QString &result, const QString &arguments, Engine &engine)
@@ -84,13 +83,15 @@ void standardScores(QString &result, const QString &arguments, Engine &engine)
     double squares = 0;
     for (const double v : values)
         squares += (v - average) * (v - average);
+    // The standard score scaled by ten, to two places (halves to even);
+    // when every element is equal each one stands at the middle, 50.
     const double deviation = std::sqrt(squares / double(values.size()));
-    if (!(deviation > 0))
-        return;  // every element equal: no score can be given
     QStringList scores;
     scores.reserve(elements.size());
-    for (const double v : values)
-        scores << numberToText(50 + std::nearbyint(100 * (v - average) / deviation) / 100);
+    for (const double v : values) {
+        const double scaled = deviation > 0 ? 10 * (v - average) / deviation : 0;
+        scores << numberToText(50 + std::nearbyint(100 * scaled) / 100);
+    }
     result = scores.join(u',');
 }
 
