@@ -113,18 +113,12 @@ void decimalOfHex(QString &result, const QString &arguments, Engine &engine)
     result = checkedNumberText(total);
 }
 
-// １６進数: digit by digit from the lowest; a negative remainder is written
-// as its 32-bit two's complement, so -1 gives FFFFFFFF.
+// １６進数: upper-case hexadecimal digits; a negative number is written as
+// the two's complement of its 32-bit value, so -16 gives FFFFFFF0.
 void hexOfNumber(QString &result, const QString &arguments, Engine &engine)
 {
-    qint32 n = requireInt32(numericValue(engine, arguments));
-    QString text;
-    do {
-        const qint32 remainder = n % 16;
-        text.prepend(QString::number(quint32(remainder), 16).toUpper());
-        n /= 16;
-    } while (n != 0);
-    result = text;
+    const qint32 n = requireInt32(numericValue(engine, arguments));
+    result = QString::number(quint32(n), 16).toUpper();
 }
 
 // --- rounding ----------------------------------------------------------------

@@ -97,7 +97,8 @@ TEST(NumberFunctions, NumberBases)
         {u"１０進数（「FFFFFFFFFFFFFFFF」）", u"1.84467440737096E+19"},
         {u"１６進数（255）", u"FF"},          {u"１６進（0）", u"0"},
         {u"１６進数（4096）", u"1000"},       {u"１６進数（-1）", u"FFFFFFFF"},
-        {u"１６進数（-16）", u"FFFFFFFF0"},   {u"１６進数（2.5）", u"2"},
+        {u"１６進数（-2147483648）", u"80000000"},
+        {u"１６進数（-16）", u"FFFFFFF0"},     {u"１６進数（2.5）", u"2"},
         {u"１６進数（3.5）", u"4"},           {u"１６進数（「ff」）", u"0"},
     });
     EXPECT_TRUE(t.user.boxes.empty());
