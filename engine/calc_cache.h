@@ -2,6 +2,8 @@
 // the postfix form with operator codes and literal values already read.
 #pragma once
 
+#include "form_cache.h"
+
 #include <QHash>
 #include <QString>
 #include <QVector>
@@ -19,17 +21,17 @@ class CalcCache {
 public:
     const QVector<PostfixToken> *find(const QString &expression) const
     {
-        auto it = forms_.constFind(expression);
-        return it == forms_.constEnd() ? nullptr : &*it;
+        auto it = forms_.find(expression);
+        return it == forms_.end() ? nullptr : &it->second;
     }
     void store(const QString &expression, QVector<PostfixToken> form)
     {
-        forms_.insert(expression, std::move(form));
+        forms_.insert_or_assign(expression, std::move(form));
     }
     void clear() { forms_.clear(); }
 
 private:
-    QHash<QString, QVector<PostfixToken>> forms_;
+    std::unordered_map<QString, QVector<PostfixToken>, TextHasher, TextEqual> forms_;
 };
 
 }  // namespace orvel

@@ -44,7 +44,7 @@ void addTo(Engine &engine, const QString &name, double delta)
         return;
     }
     const auto old = parseNumericText(currentValue(engine, name));
-    setVariable(engine, name, numberToText(old ? *old + delta : delta));
+    setVariableNumber(engine, name, old ? *old + delta : delta);
 }
 
 }  // namespace

@@ -15,9 +15,50 @@
 
 namespace orvel {
 
+// A hash of the characters of a text (FNV-1a): the texts hashed here are
+// short names and terms, for which this costs less than qHash.
 struct TextHasher {
-    size_t operator()(const QString &text) const noexcept { return size_t(qHash(text)); }
+    size_t operator()(const QString &text) const noexcept
+    {
+        const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+        const char16_t *end = p + text.size();
+        quint64 h = 0xcbf29ce484222325ull;
+        for (; p != end; ++p)
+            h = (h ^ *p) * 0x100000001b3ull;
+        return size_t(h ^ (h >> 29));
+    }
 };
+
+// Texts compare equal when they hold the same characters; compared here
+// without a call into the library for the short texts of names and terms.
+struct TextEqual {
+    bool operator()(const QString &a, const QString &b) const noexcept
+    {
+        const qsizetype n = a.size();
+        if (n != b.size())
+            return false;
+        const QChar *p = a.constData();
+        const QChar *q = b.constData();
+        if (p == q)
+            return true;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (p[i] != q[i])
+                return false;
+        }
+        return true;
+    }
+};
+
+}  // namespace orvel
+
+#if defined(__GLIBCXX__)
+// Keeps the hash beside each entry, so that a lookup compares texts only
+// when their hashes agree (and small tables are not searched one by one).
+template <>
+struct std::__is_fast_hash<orvel::TextHasher> : std::false_type {};
+#endif
+
+namespace orvel {
 
 template <typename Form>
 class FormCache {
@@ -30,17 +71,32 @@ public:
     template <typename Make>
     const Form &get(const QString &text, std::optional<Form> &spare, Make &&make)
     {
+        // A text seen lately is found by where its characters are: the slot
+        // holds a share of them, so they cannot change or be freed meanwhile.
+        Recent &recent = recent_[(quintptr(text.constData()) >> 4) % RecentSlots];
+        if (recent.form && recent.text.constData() == text.constData()
+            && recent.text.size() == text.size())
+            return *recent.form;
         auto it = forms_.find(text);
-        if (it != forms_.end())
-            return it->second;
-        if (text.size() > MaxTextLength || forms_.size() >= MaxEntries)
-            return spare.emplace(make(text));
-        Form form = make(text);
-        return forms_.emplace(text, std::move(form)).first->second;
+        if (it == forms_.end()) {
+            if (text.size() > MaxTextLength || forms_.size() >= MaxEntries)
+                return spare.emplace(make(text));
+            Form form = make(text);
+            it = forms_.emplace(text, std::move(form)).first;
+        }
+        recent.text = text;
+        recent.form = &it->second;
+        return it->second;
     }
 
 private:
-    std::unordered_map<QString, Form, TextHasher> forms_;
+    static constexpr size_t RecentSlots = 61;
+    struct Recent {
+        QString text;
+        const Form *form = nullptr;
+    };
+    Recent recent_[RecentSlots];
+    std::unordered_map<QString, Form, TextHasher, TextEqual> forms_;
 };
 
 }  // namespace orvel

@@ -3,6 +3,8 @@
 // command, function, setting and procedure tables are all of this kind.
 #pragma once
 
+#include "form_cache.h"
+
 #include <QHash>
 #include <QString>
 #include <QVector>
@@ -19,27 +21,25 @@ public:
     // Adds an entry under `name`; an existing key keeps its first entry.
     void add(const QString &name, Entry entry)
     {
-        const QString key = foldKey(name);
-        if (index_.contains(key))
+        if (!index_.try_emplace(foldKey(name), entries_.size()).second)
             return;
-        index_.insert(key, entries_.size());
         entries_.append(std::move(entry));
     }
     const Entry *find(const QString &name) const
     {
-        auto it = index_.constFind(foldKey(name));
-        return it == index_.constEnd() ? nullptr : &entries_[*it];
+        auto it = index_.find(foldKey(name));
+        return it == index_.end() ? nullptr : &entries_[it->second];
     }
     Entry *find(const QString &name)
     {
-        auto it = index_.constFind(foldKey(name));
-        return it == index_.constEnd() ? nullptr : &entries_[*it];
+        auto it = index_.find(foldKey(name));
+        return it == index_.end() ? nullptr : &entries_[it->second];
     }
     // By a key already made with foldKey.
     Entry *findKey(const QString &key)
     {
-        auto it = index_.constFind(key);
-        return it == index_.constEnd() ? nullptr : &entries_[*it];
+        auto it = index_.find(key);
+        return it == index_.end() ? nullptr : &entries_[it->second];
     }
     const QVector<Entry> &inOrder() const { return entries_; }
     qsizetype size() const { return entries_.size(); }
@@ -50,7 +50,7 @@ public:
     }
 
 private:
-    QHash<QString, qsizetype> index_;
+    std::unordered_map<QString, qsizetype, TextHasher, TextEqual> index_;
     QVector<Entry> entries_;
 };
 

@@ -220,7 +220,7 @@ void repeat(LineRecord &line, Engine &engine)
         if (!counter.isEmpty()) {
             const Variable *held = findVariable(engine, counter);
             const double value = held ? held->number() : toNumber(getVariable(engine, counter).value);
-            setVariable(engine, counter, numberToText(value + 1));
+            setVariableNumber(engine, counter, value + 1);
             if (hasLimit && value == limit)
                 break;
         }

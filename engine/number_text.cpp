@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <algorithm>
 
 namespace orvel {
 
@@ -259,14 +260,35 @@ double toNumber(const QString &text)
     return leadingNumber(narrowAscii(text));
 }
 
+qsizetype wholeNumberText(qint64 value, char16_t *buffer)
+{
+    char16_t digits[WholeNumberDigits];
+    char16_t *end = digits + WholeNumberDigits;
+    char16_t *p = end;
+    const bool negative = value < 0;
+    quint64 whole = negative ? quint64(0) - quint64(value) : quint64(value);
+    do {
+        *--p = char16_t(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (negative)
+        *--p = u'-';
+    std::copy(p, end, buffer);
+    return end - p;
+}
+
 QString numberToText(double value)
 {
     if (value == 0)
         return QStringLiteral("0");
     if (!std::isfinite(value))
         return QString::number(value);
-    if (std::fabs(value) < 1e15 && value == std::trunc(value))
-        return QString::number(qint64(value));  // whole numbers: the common case
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        // whole numbers: the common case
+        char16_t buffer[WholeNumberDigits];
+        const qsizetype length = wholeNumberText(qint64(value), buffer);
+        return QString(reinterpret_cast<const QChar *>(buffer), length);
+    }
     char buffer[48];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
                                       std::chars_format::scientific, 14);

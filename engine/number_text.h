@@ -21,6 +21,11 @@ double toNumber(const QString &text);
 // exponent form ("1E+15", "1E-05") outside 1e-5 .. 1e15.
 QString numberToText(double value);
 
+// The characters of a whole number (as numberToText writes it) put in
+// `buffer`, which has room for WholeNumberDigits; returns their count.
+inline constexpr int WholeNumberDigits = 24;
+qsizetype wholeNumberText(qint64 value, char16_t *buffer);
+
 // Full-width ASCII forms (and the ideographic space) as their narrow forms.
 QString narrowAscii(const QString &text);
 

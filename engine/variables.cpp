@@ -53,6 +53,30 @@ void Variable::setValue(const QString &value)
 {
     text_ = value;
     numberSize_ = -1;
+    dropSplit();
+}
+
+void Variable::setWholeNumber(qint64 value)
+{
+    char16_t digits[WholeNumberDigits];
+    const qsizetype length = wholeNumberText(value, digits);
+    if (text_.isDetached() && text_.capacity() >= length) {
+        text_.resize(length);
+        std::copy(digits, digits + length, reinterpret_cast<char16_t *>(text_.data()));
+    } else {
+        text_ = QString(reinterpret_cast<const QChar *>(digits), length);
+    }
+    dropSplit();
+    number_ = double(value);
+    numberData_ = text_.constData();
+    numberSize_ = length;
+}
+
+void Variable::dropSplit()
+{
+    if (kind_ == Split::None && !ahead_ && !keysBuilt_ && source_.isNull() && parts_.isEmpty()
+        && keys_.isEmpty())
+        return;  // nothing was split: the common case of a plain value
     kind_ = Split::None;
     ahead_ = false;
     source_.clear();
@@ -553,6 +577,21 @@ void setVariable(Engine &engine, const QString &name, const QString &value)
         v->setValue(value);
     else
         engine.globals.add(name, Variable(name, value));
+}
+
+void setVariableNumber(Engine &engine, const QString &name, double value)
+{
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        std::optional<TargetForm> spare;
+        const TargetForm &target = targetForms.get(name, spare, makeTargetForm);
+        if (target.plain) {
+            if (Variable *v = findVariableByKey(engine, target.key)) {
+                v->setWholeNumber(qint64(value));
+                return;
+            }
+        }
+    }
+    setVariable(engine, name, numberToText(value));
 }
 
 void declareLocalVariables(Engine &engine, const QStringList &names)

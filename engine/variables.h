@@ -31,6 +31,9 @@ public:
     // The whole value.
     const QString &value() const;
     void setValue(const QString &value);
+    // Sets the value to a whole number below 1e15 in size, written as
+    // numberToText writes it (reusing the text's room when it can).
+    void setWholeNumber(qint64 value);
     // The text, for callers that change it in place (the split form is
     // keyed to the text, so it notices).
     QString *valueSlot();
@@ -56,6 +59,7 @@ public:
 
 private:
     enum class Split { None, Fields, Rows };
+    void dropSplit();
     void ensure(Split kind) const;
     void join() const;
     void partsChanged();
@@ -114,6 +118,9 @@ Lookup getVariable(Engine &engine, const QString &name, const QString &index = {
 // The name may carry an index (〈X（3）〉, 〈X（2,1）〉, 〈X（「キー」）〉) or a
 // dictionary path (〈Xの「キー」〉, 〈設定のキー〉 when 設定 exists).
 void setVariable(Engine &engine, const QString &name, const QString &value);
+
+// setVariable with the text of a number (numberToText).
+void setVariableNumber(Engine &engine, const QString &name, double value);
 
 // The entry that holds `name` now (local, file, then global), or nullptr.
 // The pointer is good until the next variable is created.

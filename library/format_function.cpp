@@ -29,6 +29,11 @@ struct Digits {
 // The 15 significant digits of v > 0 and the power of ten of the first.
 void significantDigits(double v, std::string &digits, int &exponent)
 {
+    if (!std::isfinite(v)) {
+        digits = "0";
+        exponent = 0;
+        return;
+    }
     char buffer[48];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, v,
                                       std::chars_format::scientific, 14);
@@ -353,6 +358,9 @@ QString formatNumberSection(double value, const QString &section)
         v *= 100;
     for (int i = 0; i < scale; ++i)
         v /= 1000;
+    // Too large to write in digits (1e307 as a percentage): "inf".
+    if (!std::isfinite(v))
+        return QString::number(v);
 
     QString out;
     if (!exponent) {

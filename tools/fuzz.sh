@@ -39,8 +39,11 @@ shift; [ $# -gt 0 ] && shift
 [ -f "$root/tests/fuzz/${target}_fuzz.cpp" ] || { echo "no fuzz target: $target" >&2; exit 2; }
 command -v clang++ >/dev/null || { echo "clang++ is needed: apt-get install clang libclang-rt-14-dev" >&2; exit 2; }
 
-configure
-cmake --build "$build_dir" -j "$jobs" --target "${target}_fuzz" >&2
+# FUZZ_NO_BUILD=1 runs the target as last built.
+if [ "${FUZZ_NO_BUILD:-0}" != 1 ] || [ ! -x "$build_dir/tests/fuzz/${target}_fuzz" ]; then
+  configure
+  cmake --build "$build_dir" -j "$jobs" --target "${target}_fuzz" >&2
+fi
 
 corpus=$build_dir/corpus/$target
 findings=$build_dir/findings/$target

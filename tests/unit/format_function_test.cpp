@@ -4,6 +4,7 @@
 #include "library/format_function.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace orvel;
 
@@ -139,4 +140,20 @@ TEST(FormatPatterns, PercentAndCurrency)
     EXPECT_EQ(formatPercent(-12.3456), QStringLiteral("-1,234.56%"));
     EXPECT_EQ(formatCurrency(-1234.5), q(u"-¥1,235"));
     EXPECT_EQ(formatCurrency(0), q(u"¥0"));
+}
+
+// Values too large for digits once scaled, and values that are no number
+// at all, come out as "inf" and "nan" instead of overrunning the digits.
+TEST(FormatPatterns, ValuesBeyondDigits)
+{
+    expectFormats({
+        {u"1e307", u"0.00%", u"inf"},
+        {u"-1e307", u"#,##0%", u"-inf"},
+        {u"1e300", u"0%%%%%%%%", u"inf"},
+    });
+    EXPECT_EQ(formatValue(QStringLiteral("1e308"), QStringLiteral("0")),
+              QLatin1Char('1') + QString(308, QLatin1Char('0')));
+    EXPECT_EQ(formatPercent(std::numeric_limits<double>::quiet_NaN()), QStringLiteral("nan"));
+    EXPECT_EQ(formatPercent(1e307), QStringLiteral("inf"));
+    EXPECT_EQ(formatCurrency(std::numeric_limits<double>::infinity()), q(u"¥inf"));
 }
