@@ -30,7 +30,7 @@ struct Digits {
 void significantDigits(double v, std::string &digits, int &exponent)
 {
     if (!std::isfinite(v)) {
-        digits = "0";
+        digits.assign(1, '0');
         exponent = 0;
         return;
     }

@@ -77,8 +77,9 @@ TEST(EngineErrors, ModesDecideWhatIsShown)
         t.engine.error.mode = row.mode;
         t.engine.reportError(8, box::IconWarning, QStringLiteral("x"));
         ASSERT_EQ(t.user.boxes.size(), row.boxes) << int(row.mode);
-        if (row.boxes)
+        if (row.boxes) {
             EXPECT_EQ(t.user.boxes[0].style, row.style);
+        }
         EXPECT_EQ(t.engine.error.errNum, 8);
     }
 }
