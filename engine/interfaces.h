@@ -29,9 +29,8 @@ public:
     virtual bool showWindow(const QString &word, const QString &target, const QString &style) = 0;
     // Forgets every object of the previous run.
     virtual void reset() = 0;
-    // 利用: binds the kind word `word` to an extension class specification
-    // (a ProgID, or a class name, "@" and its file); false when the word is
-    // bound already.
+    // 利用: binds the kind word `word` to an extension class (a ProgID, or a
+    // class name, "@" and its file); false when the word is bound already.
     virtual bool bindExtensionKind(const QString &word, const QString &classSpec) { return true; }
 
     // The clipboard commands on a text-holding control (text box, combo

@@ -465,10 +465,10 @@ void useExtension(LineRecord &line, Engine &engine)
 {
     QString as = QStringLiteral("として"), from = QStringLiteral("から");
     bindArguments(line, {&as, &from});
-    QString specification = engine.evaluate(line.objectText);
+    QString classText = engine.evaluate(line.objectText);
     if (!from.isEmpty())
-        specification += u'@' + engine.evaluate(from);
-    if (engine.objects && !engine.objects->bindExtensionKind(as, specification))
+        classText += u'@' + engine.evaluate(from);
+    if (engine.objects && !engine.objects->bindExtensionKind(as, classText))
         engine.reportError(QStringLiteral("すでに同じ名前が利用されています。\\n%1"), 0, box::IconInformation, as);
 }
 
