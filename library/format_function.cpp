@@ -591,17 +591,11 @@ std::vector<DateToken> dateTokens(const QString &section)
                               int(used), {}});
             break;
         case u'a':
-            if (run >= 3) {
-                used = std::min<qsizetype>(run, 4);
-                tokens.push_back({DTok::JapaneseDay, int(used), {}});
-            } else {
-                literal(pieces[i].text);
-            }
-            break;
         case u'o':
+            // aaa/aaaa: Japanese weekday; ooo/oooo: Japanese month; shorter runs are text.
             if (run >= 3) {
                 used = std::min<qsizetype>(run, 4);
-                tokens.push_back({DTok::JapaneseMonth, int(used), {}});
+                tokens.push_back({lower == u'a' ? DTok::JapaneseDay : DTok::JapaneseMonth, int(used), {}});
             } else {
                 literal(pieces[i].text);
             }

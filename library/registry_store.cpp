@@ -372,22 +372,16 @@ bool RegistryStore::keyExists(const QString &key)
 
 std::optional<QStringList> RegistryStore::subkeyNames(const QString &key)
 {
-    const RegistryKeyName keyName = parseRegistryKey(key);
-    if (!db_ || keyName.root.isEmpty() || !begin(false))
-        return std::nullopt;
-    std::optional<QStringList> names;
-    if (const qint64 id = findKey(keyName, false)) {
-        names.emplace();
-        Statement s(db_, "SELECT name FROM registry_keys WHERE parent = ?1 ORDER BY folded, name");
-        s.bind(1, id);
-        while (s.step() == SQLITE_ROW)
-            names->append(s.text(0));
-    }
-    commit();
-    return names;
+    return namesUnder(key, "SELECT name FROM registry_keys WHERE parent = ?1 ORDER BY folded, name");
 }
 
 std::optional<QStringList> RegistryStore::valueNames(const QString &key)
+{
+    return namesUnder(key, "SELECT name FROM registry_values WHERE key = ?1 ORDER BY id");
+}
+
+// The names that `sql` lists for the key's id; nullopt when the key is missing.
+std::optional<QStringList> RegistryStore::namesUnder(const QString &key, const char *sql)
 {
     const RegistryKeyName keyName = parseRegistryKey(key);
     if (!db_ || keyName.root.isEmpty() || !begin(false))
@@ -395,7 +389,7 @@ std::optional<QStringList> RegistryStore::valueNames(const QString &key)
     std::optional<QStringList> names;
     if (const qint64 id = findKey(keyName, false)) {
         names.emplace();
-        Statement s(db_, "SELECT name FROM registry_values WHERE key = ?1 ORDER BY id");
+        Statement s(db_, sql);
         s.bind(1, id);
         while (s.step() == SQLITE_ROW)
             names->append(s.text(0));

@@ -110,6 +110,7 @@ public:
     Deletion deleteKey(const QString &key, bool withSubkeys);
 
 private:
+    std::optional<QStringList> namesUnder(const QString &key, const char *sql);
     void open(const QString &databaseFile);
     bool prepareSchema();
     bool exec(const char *sql);
