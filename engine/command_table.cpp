@@ -2,6 +2,7 @@
 // marked arguments for handlers and function calls.
 #include "command_table.h"
 
+#include "form_cache.h"
 #include "loader.h"
 #include "text_search.h"
 
@@ -96,7 +97,7 @@ static QStringList cutByPosition(const QString &text)
     return parts;
 }
 
-QStringList orderParticles(const QString &arguments, const QStringList &joshi, int flags)
+static QStringList orderParticlesOnce(const QString &arguments, const QStringList &joshi, int flags)
 {
     QString work = arguments;
     for (const QString &q : joshi) {
@@ -122,6 +123,15 @@ QStringList orderParticles(const QString &arguments, const QStringList &joshi, i
         }
     }
     return result;
+}
+
+QStringList orderParticles(const QString &arguments, const QStringList &joshi, int flags)
+{
+    static FormCache<QStringList> orderedForms;
+    std::optional<QStringList> spare;
+    return orderedForms.get(compositeKey(joshi, arguments, flags), spare, [&](const QString &) {
+        return orderParticlesOnce(arguments, joshi, flags);
+    });
 }
 
 }  // namespace orvel

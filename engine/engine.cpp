@@ -5,6 +5,7 @@
 #include "calc_cache.h"
 #include "element_escape.h"
 #include "expression.h"
+#include "form_cache.h"
 #include "loader.h"
 #include "program_channels.h"
 #include "script_text.h"
@@ -16,6 +17,13 @@
 #include <QRandomGenerator>
 
 namespace orvel {
+
+// A statement keeps its record between runs of its text, so that the
+// handler found for it and its marked particles are found once.
+struct StatementForm {
+    mutable LineRecord record;
+};
+struct StatementForms : FormCache<StatementForm> {};
 
 QString fileNamePart(const QString &path)
 {
@@ -29,7 +37,9 @@ QString languageVersionText()
     return QStringLiteral("1.55.") + QString::number(revision);
 }
 
-Engine::Engine(UserInteraction &user) : user(user), calcCache(std::make_unique<CalcCache>())
+Engine::Engine(UserInteraction &user)
+    : user(user), calcCache(std::make_unique<CalcCache>()),
+      statementForms(std::make_unique<StatementForms>())
 {
     registerAllCommands(commands);
     registerAllFunctions(functions);
@@ -56,6 +66,7 @@ void Engine::resetRun()
     procedures.clear();
     locals.reset();
     calcCache->clear();
+    statementForms = std::make_unique<StatementForms>();
     currentLine = 0;
     currentFileIndex = 0;
     if (objects)
@@ -136,8 +147,11 @@ bool Engine::runFile(const QString &fileName, qint32 flag, bool preserve)
 
 void Engine::runComnd(const QString &line)
 {
-    LineRecord record = parseLine(line, &settings);
-    executeLine(record);
+    std::optional<StatementForm> spare;
+    const StatementForm &form = statementForms->get(line, spare, [this](const QString &text) {
+        return StatementForm{parseLine(text, &settings)};
+    });
+    executeLine(form.record);
 }
 
 void Engine::doStop()

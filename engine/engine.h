@@ -21,6 +21,7 @@
 namespace orvel {
 
 class CalcCache;
+struct StatementForms;
 struct ProgramChannel;
 
 enum class RunState { Running = 0, Idle = 1, Paused = 2, ErrorStopped = 3 };
@@ -93,6 +94,8 @@ public:
     FunctionTable functions;
     SettingTable settings;
     std::unique_ptr<CalcCache> calcCache;
+    // Statements run by text (runComnd), parsed once per run.
+    std::unique_ptr<StatementForms> statementForms;
 
     // --- run state -------------------------------------------------------
     RunState runState = RunState::Idle;

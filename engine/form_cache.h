@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <unordered_map>
 
@@ -48,6 +49,27 @@ struct TextEqual {
         return true;
     }
 };
+
+// One key for a form that depends on a list of short texts (particles,
+// names) and a text: each short text is written after its length, so no
+// two different inputs give the same key. `extra` is a small number the
+// form also depends on.
+inline QString compositeKey(const QStringList &parts, const QString &text, int extra = 0)
+{
+    QString key;
+    qsizetype size = text.size() + 2;
+    for (const QString &part : parts)
+        size += part.size() + 1;
+    key.reserve(size);
+    key += QChar(char16_t(extra));
+    key += QChar(char16_t(parts.size()));
+    for (const QString &part : parts) {
+        key += QChar(char16_t(part.size()));
+        key += part;
+    }
+    key += text;
+    return key;
+}
 
 }  // namespace orvel
 

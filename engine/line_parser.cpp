@@ -4,8 +4,10 @@
 #include "loader.h"
 #include "setting_table.h"
 #include "text_search.h"
+#include "form_cache.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace orvel {
 
@@ -134,38 +136,66 @@ LineRecord parseLine(const QString &text, const SettingTable *settings)
     return record;
 }
 
-QStringList markParticles(LineRecord &record, QStringList &particles)
-{
-    QStringList wanted = particles.mid(0, MaxParticles);
-    for (QString &entry : particles)
-        entry.clear();
+namespace {
 
-    QString work = record.work;
+// What marking gives for one work text and particle list.
+struct MarkedForm {
+    QString work;
+    QStringList parts;
+    QStringList arguments;       // one per wanted particle
+    std::optional<QString> objectText, targetText;
+};
+
+MarkedForm markText(const QString &source, QStringList wanted)
+{
+    MarkedForm form;
+    QString work = source;
     for (const QString &particle : std::as_const(wanted))
         markParticle(work, particle);
-    record.work = work;
-    QStringList parts = work.split(MarkChar);
+    form.work = work;
+    form.parts = work.split(MarkChar);
+    QStringList &parts = form.parts;
 
     std::replace(wanted.begin(), wanted.end(), QStringLiteral("に"), QStringLiteral("へ"));
-    QStringList arguments;
-    arguments.resize(wanted.size());
+    form.arguments.resize(wanted.size());
     for (qsizetype i = 1; i < parts.size(); i += 2) {
         const QString before = trimBlanks(parts[i - 1]);
         if (parts[i] == u"を") {
-            record.objectText = before;
+            form.objectText = before;
         } else if (parts[i] == u"へ" || parts[i] == u"に") {
-            record.targetText = before;
+            form.targetText = before;
             parts[i] = QStringLiteral("へ");
         }
         for (qsizetype j = 0; j < wanted.size(); ++j) {
             if (wanted[j] == parts[i])
-                arguments[j] = before;
+                form.arguments[j] = before;
         }
     }
-    record.verb = parts.last();
-    record.argTexts = arguments;
-    std::copy(arguments.begin(), arguments.end(), particles.begin());
-    return parts;
+    return form;
+}
+
+FormCache<MarkedForm> markedForms;
+
+}  // namespace
+
+QStringList markParticles(LineRecord &record, QStringList &particles)
+{
+    const QStringList wanted = particles.mid(0, MaxParticles);
+    std::optional<MarkedForm> spare;
+    const MarkedForm &form = markedForms.get(compositeKey(wanted, record.work), spare,
+                                             [&wanted, &record](const QString &) {
+                                                 return markText(record.work, wanted);
+                                             });
+    record.work = form.work;
+    if (form.objectText)
+        record.objectText = *form.objectText;
+    if (form.targetText)
+        record.targetText = *form.targetText;
+    record.verb = form.parts.last();
+    record.argTexts = form.arguments;
+    for (qsizetype i = 0; i < particles.size(); ++i)
+        particles[i] = i < form.arguments.size() ? form.arguments[i] : QString();
+    return form.parts;
 }
 
 }  // namespace orvel

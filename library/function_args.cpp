@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "engine/expression.h"
 #include "engine/number_text.h"
+#include "engine/form_cache.h"
 #include "engine/text_search.h"
 
 #include <cmath>
@@ -42,7 +43,7 @@ qint32 FunctionArguments::number(qsizetype i) const
     return v.type == Slot::Type::Text ? textToInt32(v.text).value_or(0) : v.number;
 }
 
-QStringList splitFunctionArguments(const QString &whole)
+static QStringList splitOnce(const QString &whole)
 {
     QString text = whole;
     if (text.size() >= 2 && text.startsWith(u'（') && text.endsWith(u'）'))
@@ -69,6 +70,13 @@ QStringList splitFunctionArguments(const QString &whole)
     }
     pieces << text.mid(start);
     return pieces;
+}
+
+QStringList splitFunctionArguments(const QString &whole)
+{
+    static FormCache<QStringList> pieceForms;
+    std::optional<QStringList> spare;
+    return pieceForms.get(whole, spare, splitOnce);
 }
 
 std::optional<qint32> textToInt32(const QString &text)

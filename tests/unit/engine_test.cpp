@@ -133,6 +133,21 @@ TEST(EngineRun, SequencesRunLeftToRightUnlessTheFirstHoldsACondition)
     EXPECT_TRUE(t.run(QStringLiteral("1＝1なら「a」を表示。「b」を表示")).isEmpty());
 }
 
+// A statement run by text is found again in later runs of the same engine
+// only as what that run's procedures make of it.
+TEST(EngineRun, StatementsRunByTextFollowEachRunsProcedures)
+{
+    TestEngine t;
+    const QString statement = QStringLiteral("もし 1＝1なら 挨拶\r\n");
+    EXPECT_EQ(t.run(statement + QStringLiteral("手順は　挨拶\r\n「やあ」を表示\r\n終わり")),
+              QStringList{QStringLiteral("やあ")});
+    const QStringList shown = t.run(statement);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("エラー番号1")));
+    EXPECT_EQ(t.run(statement + QStringLiteral("手順は　挨拶\r\n「また」を表示\r\n終わり")),
+              QStringList{QStringLiteral("また")});
+}
+
 TEST(EngineRun, OrderCommandRunsATextAsALine)
 {
     TestEngine t;
