@@ -154,6 +154,16 @@ void Engine::runComnd(const QString &line)
     executeLine(form.record);
 }
 
+void Engine::letEventsRun()
+{
+    if (++eventPulse_ % 256 != 0)
+        return;
+    if (sinceEvents_.isValid() && sinceEvents_.elapsed() < 10)
+        return;
+    QCoreApplication::processEvents();
+    sinceEvents_.start();
+}
+
 void Engine::doStop()
 {
     stopRequested = true;

@@ -13,6 +13,7 @@
 #include "variables.h"
 #include "library/function_table.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QVariant>
 #include <functional>
@@ -75,6 +76,11 @@ public:
     void runLines(int fileIndex);
     void executeLine(LineRecord &record);
     QString evaluate(const QString &term);
+
+    // Called on every pass of a loop and every jump: now and then (every
+    // 10 ms at most, the clock read once in 256 calls) lets window events,
+    // timers and requests to stop run, so no loop shuts them out.
+    void letEventsRun();
 
     // The file name used in messages for the current ProgramFile.
     QString currentFileName() const;
@@ -144,6 +150,8 @@ public:
 private:
     void resetRun();
     int reportedErrorCount = 0;
+    unsigned eventPulse_ = 0;
+    QElapsedTimer sinceEvents_;
 };
 
 // The file-name part of a path: the text after its last "\" or "/".

@@ -70,7 +70,7 @@ void Engine::executeLine(LineRecord &record)
         dispatchCommand(*this, record);
         break;
     case LineKind::Assign:
-        setVariable(*this, record.verb, evaluate(record.objectText));
+        assignTerm(*this, record.verb, record.objectText);
         break;
     case LineKind::SettingAssign:
         if (record.handler)

@@ -296,6 +296,30 @@ QString evaluateTerm(Engine &engine, const QString &term)
     return form.text;
 }
 
+void assignTerm(Engine &engine, const QString &target, const QString &term)
+{
+    std::optional<TermForm> spare, leftSpare;
+    const TermForm &form = termForm(term, spare);
+    Variable *held = form.kind == TermKind::Join ? findPlainTarget(engine, target) : nullptr;
+    if (!held || termForm(form.left, leftSpare).kind != TermKind::Name
+        || termForm(form.left, leftSpare).left != foldKey(target)) {
+        setVariable(engine, target, evaluateTerm(engine, term));
+        return;
+    }
+    // 〈XはX＆…〉: the joined text is added to X's own text, which is then
+    // not copied, unless evaluating it changed X meanwhile.
+    QString before = held->value();
+    const QString tail = evaluateTerm(engine, form.right);
+    held = findPlainTarget(engine, target);
+    if (held && held->value().constData() == before.constData()
+        && held->value().size() == before.size()) {
+        before = QString();
+        held->valueSlot()->append(tail);
+    } else {
+        setVariable(engine, target, before + tail);
+    }
+}
+
 double evaluateNumber(Engine &engine, const QString &term)
 {
     std::optional<TermForm> spare;

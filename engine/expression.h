@@ -16,6 +16,9 @@ QString evaluateTerm(Engine &engine, const QString &term);
 // value), without making its text when it names a variable.
 double evaluateNumber(Engine &engine, const QString &term);
 
+// An assignment line: the value of `term` becomes the value of `target`.
+void assignTerm(Engine &engine, const QString &target, const QString &term);
+
 // The value of an arithmetic expression.
 double calculate(Engine &engine, const QString &expression);
 

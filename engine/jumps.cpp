@@ -32,6 +32,7 @@ void jumpTo(LineRecord &line, Engine &engine)
         if (candidate.kind == LineKind::Label && candidate.source == label) {
             engine.currentLine = int(i);
             engine.jumpPending = true;
+            engine.letEventsRun();
             return;
         }
     }

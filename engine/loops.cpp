@@ -9,8 +9,6 @@
 #include "text_search.h"
 #include "variables.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 
 namespace orvel {
 
@@ -168,14 +166,8 @@ void repeat(LineRecord &line, Engine &engine)
     const int loopLine = engine.currentLine;
     int endLine = -1;
     qint64 passes = 0;
-    // An endless loop lets window events run between passes (checking the
-    // clock is cheaper than asking for events on every pass).
-    QElapsedTimer sinceEvents;
     while (endless || double(passes) < count) {
-        if (endless && (!sinceEvents.isValid() || sinceEvents.elapsed() >= 10)) {
-            QCoreApplication::processEvents();
-            sinceEvents.start();
-        }
+        engine.letEventsRun();
         if (each)
             engine.lastResult = elements.value(passes);
         bool bodyEnded = false;  // the block reached a procedure end or the last line

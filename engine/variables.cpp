@@ -579,6 +579,13 @@ void setVariable(Engine &engine, const QString &name, const QString &value)
         engine.globals.add(name, Variable(name, value));
 }
 
+Variable *findPlainTarget(Engine &engine, const QString &name)
+{
+    std::optional<TargetForm> spare;
+    const TargetForm &target = targetForms.get(name, spare, makeTargetForm);
+    return target.plain ? findVariableByKey(engine, target.key) : nullptr;
+}
+
 void setVariableNumber(Engine &engine, const QString &name, double value)
 {
     if (std::fabs(value) < 1e15 && value == std::trunc(value)) {

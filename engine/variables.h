@@ -122,6 +122,10 @@ void setVariable(Engine &engine, const QString &name, const QString &value);
 // setVariable with the text of a number (numberToText).
 void setVariableNumber(Engine &engine, const QString &name, double value);
 
+// The variable an assignment to `name` writes, when `name` is a plain name
+// (no index, no dictionary path) that a scope holds; else nullptr.
+Variable *findPlainTarget(Engine &engine, const QString &name);
+
 // The entry that holds `name` now (local, file, then global), or nullptr.
 // The pointer is good until the next variable is created.
 Variable *findVariable(Engine &engine, const QString &name);
