@@ -31,9 +31,13 @@ struct Pattern::Impl {
     pcre2_match_context *context = nullptr;
     bool jit = false;
     mutable PatternError error;
+    // Room for the offsets of one match, made by the first match and used
+    // by every later one.
+    mutable pcre2_match_data *data = nullptr;
 
     ~Impl()
     {
+        pcre2_match_data_free(data);
         pcre2_match_context_free(context);
         pcre2_code_free(code);
     }
@@ -75,7 +79,9 @@ std::optional<Pattern::Match> Pattern::match(const QString &subject, qsizetype f
     if (!isValid() || from < 0 || from > subject.size())
         return std::nullopt;
     impl_->error = {};
-    pcre2_match_data *data = pcre2_match_data_create_from_pattern(impl_->code, nullptr);
+    if (!impl_->data)
+        impl_->data = pcre2_match_data_create_from_pattern(impl_->code, nullptr);
+    pcre2_match_data *data = impl_->data;
     const auto *units = reinterpret_cast<PCRE2_SPTR>(subject.constData());
     int rc = pcre2_match(impl_->code, units, PCRE2_SIZE(subject.size()), PCRE2_SIZE(from), 0,
                          data, impl_->context);
@@ -100,7 +106,6 @@ std::optional<Pattern::Match> Pattern::match(const QString &subject, qsizetype f
     } else if (rc != PCRE2_ERROR_NOMATCH) {
         impl_->error = {rc, pcreMessage(rc)};
     }
-    pcre2_match_data_free(data);
     return found;
 }
 

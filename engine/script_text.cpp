@@ -35,15 +35,23 @@ QString decodeTextBytes(const QByteArray &bytes)
 
 QString lineFeedsToCrLf(const QString &text)
 {
-    if (!text.contains(u'\n'))
-        return text;
+    // The runs between lone LFs are copied whole.
     QString out;
-    out.reserve(text.size() + text.size() / 16);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r'))
-            out += u'\r';
-        out += text[i];
+    bool changed = false;
+    qsizetype copied = 0;
+    for (qsizetype at = text.indexOf(u'\n'); at >= 0; at = text.indexOf(u'\n', at + 1)) {
+        if (at > 0 && text[at - 1] == u'\r')
+            continue;
+        if (!changed)
+            out.reserve(text.size() + text.size() / 16);
+        changed = true;
+        out += QStringView(text).mid(copied, at - copied);
+        out += u'\r';
+        copied = at;
     }
+    if (!changed)
+        return text;
+    out += QStringView(text).mid(copied);
     return out;
 }
 

@@ -141,6 +141,37 @@ QChar jisRowCellChar(int row, int cell)
     return pairChar(lead, trail);
 }
 
+// Writes code units into a text or byte array through a pointer: room for
+// at most `most` units is made first, and what was not used is cut off at
+// the end. Far cheaper than an append call for every unit of a large text.
+template <typename Container>
+class UnitWriter {
+public:
+    explicit UnitWriter(qsizetype most)
+    {
+        out_.resize(most);
+        begin_ = next_ = out_.data();
+    }
+    void put(unsigned unit) { *next_++ = Unit(char16_t(unit)); }
+    void put(const QString &text)
+    {
+        for (const QChar c : text)
+            put(c.unicode());
+    }
+    Container finish()
+    {
+        out_.truncate(next_ - begin_);
+        out_.squeeze();
+        return std::move(out_);
+    }
+
+private:
+    using Unit = std::remove_pointer_t<decltype(std::declval<Container &>().data())>;
+    Container out_;
+    Unit *begin_ = nullptr;
+    Unit *next_ = nullptr;
+};
+
 // A lone LF becomes CR LF; an LF after CR stays as it is.
 void appendLineFeed(QString &out)
 {
@@ -168,43 +199,41 @@ bool isCodePageLeadByte(unsigned char byte) { return isLead(byte); }
 QByteArray toCodePage(const QString &text)
 {
     const CodePageTables &t = tables();
-    QByteArray out;
-    out.reserve(text.size() * 2);
+    UnitWriter<QByteArray> out(text.size() * 2);
     for (const QChar c : text) {
         const quint16 code = t.code[c.unicode()];
         if (code == Unmapped) {
-            out += char(QuestionMark);
+            out.put(QuestionMark);
         } else if (code > 0xFF) {
-            out += char(code >> 8);
-            out += char(code & 0xFF);
+            out.put(code >> 8);
+            out.put(code & 0xFF);
         } else {
-            out += char(code);
+            out.put(code);
         }
     }
-    return out;
+    return out.finish();
 }
 
 QString fromCodePage(const QByteArray &bytes)
 {
     const CodePageTables &t = tables();
-    QString out;
-    out.reserve(bytes.size());
     const qsizetype n = bytes.size();
+    UnitWriter<QString> out(n);
     for (qsizetype i = 0; i < n;) {
         const unsigned b = uchar(bytes[i]);
         if (!isLead(b)) {
-            out += QChar(t.single[b]);
+            out.put(t.single[b]);
             ++i;
         } else if (i + 1 < n && isTrail(uchar(bytes[i + 1]))) {
             const char16_t u = t.pair[b << 8 | uchar(bytes[i + 1])];
-            out += QChar(u == Unmapped ? MiddleDot : u);
+            out.put(u == Unmapped ? MiddleDot : u);
             i += 2;
         } else {
-            out += QChar(MiddleDot);
+            out.put(MiddleDot);
             ++i;
         }
     }
-    return out;
+    return out.finish();
 }
 
 quint16 codePageCode(QChar c)
@@ -450,9 +479,8 @@ QString decodeJis(const QByteArray &bytes)
 
 QByteArray encodeUtf8(const QString &text)
 {
-    QByteArray out;
-    out.reserve(text.size() * 3);
     const qsizetype n = text.size();
+    UnitWriter<QByteArray> out(n * 3);
     for (qsizetype i = 0; i < n; ++i) {
         char32_t c = text[i].unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
@@ -462,22 +490,22 @@ QByteArray encodeUtf8(const QString &text)
             c = 0xFFFD;  // half a pair is no character
         }
         if (c < 0x80) {
-            out += char(c);
+            out.put(c);
         } else if (c < 0x800) {
-            out += char(0xC0 | c >> 6);
-            out += char(0x80 | (c & 0x3F));
+            out.put(0xC0 | c >> 6);
+            out.put(0x80 | (c & 0x3F));
         } else if (c < 0x10000) {
-            out += char(0xE0 | c >> 12);
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
+            out.put(0xE0 | c >> 12);
+            out.put(0x80 | ((c >> 6) & 0x3F));
+            out.put(0x80 | (c & 0x3F));
         } else {
-            out += char(0xF0 | c >> 18);
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
+            out.put(0xF0 | c >> 18);
+            out.put(0x80 | ((c >> 12) & 0x3F));
+            out.put(0x80 | ((c >> 6) & 0x3F));
+            out.put(0x80 | (c & 0x3F));
         }
     }
-    return out;
+    return out.finish();
 }
 
 QString decodeUtf8(const QByteArray &bytes, const QString &replacement)
@@ -485,57 +513,54 @@ QString decodeUtf8(const QByteArray &bytes, const QString &replacement)
     const qsizetype n = bytes.size();
     auto at = [&](qsizetype k) { return k < n ? unsigned(uchar(bytes[k])) : 0u; };
     auto inRange = [](unsigned b, unsigned low, unsigned high) { return b >= low && b <= high; };
-    QString out;
-    out.reserve(n);
+    UnitWriter<QString> out(n * std::max<qsizetype>(1, replacement.size()));
     for (qsizetype i = 0; i < n;) {
         const unsigned b = at(i);
         const unsigned b1 = at(i + 1), b2 = at(i + 2), b3 = at(i + 3);
         if (b < 0x80) {
-            out += QChar(char16_t(b));
+            out.put(b);
             ++i;
         } else if (inRange(b, 0xC2, 0xDF) && inRange(b1, 0x80, 0xBF)) {
-            out += QChar(char16_t((b & 0x1F) << 6 | (b1 & 0x3F)));
+            out.put((b & 0x1F) << 6 | (b1 & 0x3F));
             i += 2;
         } else if (inRange(b, 0xE0, 0xEF)
                    && inRange(b1, b == 0xE0 ? 0xA0 : 0x80, b == 0xED ? 0x9F : 0xBF)
                    && inRange(b2, 0x80, 0xBF)) {
             // No overlong forms, and no surrogate halves on their own.
-            out += QChar(char16_t((b & 0x0F) << 12 | (b1 & 0x3F) << 6 | (b2 & 0x3F)));
+            out.put((b & 0x0F) << 12 | (b1 & 0x3F) << 6 | (b2 & 0x3F));
             i += 3;
         } else if (inRange(b, 0xF0, 0xF4)
                    && inRange(b1, b == 0xF0 ? 0x90 : 0x80, b == 0xF4 ? 0x8F : 0xBF)
                    && inRange(b2, 0x80, 0xBF) && inRange(b3, 0x80, 0xBF)) {
             // Beyond the basic plane: a surrogate pair.
             const char32_t c = (b & 0x07) << 18 | (b1 & 0x3F) << 12 | (b2 & 0x3F) << 6 | (b3 & 0x3F);
-            out += QChar(QChar::highSurrogate(c));
-            out += QChar(QChar::lowSurrogate(c));
+            out.put(QChar::highSurrogate(c));
+            out.put(QChar::lowSurrogate(c));
             i += 4;
         } else {
-            out += replacement;
+            out.put(replacement);
             ++i;
         }
     }
-    return out;
+    return out.finish();
 }
 
 QByteArray encodeUtf16Le(const QString &text)
 {
-    QByteArray out;
-    out.reserve(text.size() * 2);
+    UnitWriter<QByteArray> out(text.size() * 2);
     for (const QChar c : text) {
-        out += char(c.unicode() & 0xFF);
-        out += char(c.unicode() >> 8);
+        out.put(c.unicode() & 0xFF);
+        out.put(c.unicode() >> 8);
     }
-    return out;
+    return out.finish();
 }
 
 QString decodeUtf16Le(const QByteArray &bytes)
 {
-    QString out;
-    out.reserve(bytes.size() / 2);
+    UnitWriter<QString> out(bytes.size() / 2);
     for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
-        out += QChar(char16_t(uchar(bytes[i]) | uchar(bytes[i + 1]) << 8));
-    return out;
+        out.put(uchar(bytes[i]) | uchar(bytes[i + 1]) << 8);
+    return out.finish();
 }
 
 QString normalizeKindName(const QString &kind)

@@ -24,22 +24,30 @@ int digitAt(const QString &text, qsizetype at)
 
 }  // namespace
 
-MatchList findMatches(const Pattern &pattern, const QString &subject, bool global)
+// Calls `take` with each match in turn (only the first unless `global`);
+// returns the error that ended the search, if one did.
+template <typename Take>
+std::optional<PatternError> eachMatch(const Pattern &pattern, const QString &subject, bool global,
+                                      Take &&take)
 {
-    MatchList list;
     qsizetype from = 0;
     while (from <= subject.size()) {
         std::optional<Pattern::Match> m = pattern.match(subject, from);
-        if (!m) {
-            if (pattern.error().code != 0)
-                list.error = pattern.error();
-            break;
-        }
+        if (!m)
+            return pattern.error().code != 0 ? std::optional(pattern.error()) : std::nullopt;
         from = m->end > m->start ? m->end : nextPosition(subject, m->end);
-        list.matches << std::move(*m);
+        take(std::move(*m));
         if (!global)
             break;
     }
+    return std::nullopt;
+}
+
+MatchList findMatches(const Pattern &pattern, const QString &subject, bool global)
+{
+    MatchList list;
+    list.error = eachMatch(pattern, subject, global,
+                           [&list](Pattern::Match m) { list.matches << std::move(m); });
     return list;
 }
 
@@ -95,18 +103,19 @@ std::optional<QString> replaceMatches(const Pattern &pattern, const QString &sub
                                       const QString &replacement, bool global,
                                       PatternError *error)
 {
-    const MatchList list = findMatches(pattern, subject, global);
-    if (list.error) {
-        if (error)
-            *error = *list.error;
-        return std::nullopt;
-    }
+    // A replacement without "$" is the same text for every match.
+    const bool plain = !replacement.contains(u'$');
     QString out;
     qsizetype copied = 0;
-    for (const Pattern::Match &m : list.matches) {
+    const auto failed = eachMatch(pattern, subject, global, [&](const Pattern::Match &m) {
         out += QStringView(subject).mid(copied, m.start - copied);
-        out += expandReplacement(replacement, subject, m);
+        out += plain ? replacement : expandReplacement(replacement, subject, m);
         copied = m.end;
+    });
+    if (failed) {
+        if (error)
+            *error = *failed;
+        return std::nullopt;
     }
     out += QStringView(subject).mid(copied);
     return out;

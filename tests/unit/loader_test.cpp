@@ -1,6 +1,7 @@
 // Loading program texts into LineRecords: line classification, particle
 // marking, comments, continued lines and the parenthesis check.
 #include "engine/loader.h"
+#include "engine/script_text.h"
 #include "engine/setting_table.h"
 #include "test_support.h"
 
@@ -267,4 +268,25 @@ TEST(LoaderProgram, LinesBelowAParenthesisReportArePreprocessed)
               QStringList({boxText(q(u"）が1ヶ所不足しています"), 1, 0),
                            boxText(q(u"（が1ヶ所不足しています"), 5, 0)}));
     EXPECT_EQ(records[1].kind, LineKind::Assign);
+}
+
+TEST(ScriptText, LoneLineFeedsBecomeCrLf)
+{
+    const struct {
+        const char *given;
+        const char *expected;
+    } cases[] = {
+        {"", ""},
+        {"ab", "ab"},
+        {"a\nb", "a\r\nb"},
+        {"a\r\nb", "a\r\nb"},
+        {"\n", "\r\n"},
+        {"\n\n", "\r\n\r\n"},
+        {"a\r\n\nb\n", "a\r\n\r\nb\r\n"},
+        {"a\rb", "a\rb"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(lineFeedsToCrLf(QString::fromLatin1(c.given)), QString::fromLatin1(c.expected))
+            << c.given;
+    }
 }
