@@ -19,7 +19,7 @@ double amountOf(Engine &engine, const QString &text)
 {
     if (text.isEmpty())
         return 1;
-    return parseNumericText(evaluateTerm(engine, text)).value_or(1);
+    return evaluateWithNumber(engine, text).number.value_or(1);
 }
 
 // The current value of a variable, an element 〈X（2）〉 or a dictionary entry.
@@ -43,7 +43,8 @@ void addTo(Engine &engine, const QString &name, double delta)
         engine.reportError(35, box::IconWarning);
         return;
     }
-    const auto old = parseNumericText(currentValue(engine, name));
+    const Variable *held = findPlainTarget(engine, name);
+    const auto old = held ? held->numericValue() : parseNumericText(currentValue(engine, name));
     setVariableNumber(engine, name, old ? *old + delta : delta);
 }
 

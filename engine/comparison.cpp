@@ -269,6 +269,20 @@ bool isPlainWhole(double value)
     return std::fabs(value) < 1e15 && value == std::trunc(value);
 }
 
+// The six relations between numbers; nullopt for any other code.
+std::optional<bool> relation(int code, double l, double r)
+{
+    switch (code) {
+    case cmp::Equal: return l == r;
+    case cmp::NotEqual: return l != r;
+    case cmp::Greater: return l > r;
+    case cmp::Less: return l < r;
+    case cmp::GreaterEqual: return l >= r;
+    case cmp::LessEqual: return l <= r;
+    default: return std::nullopt;
+    }
+}
+
 // The number a side stands for when numbers are compared: "" counts as 0.
 std::optional<double> numberOrEmpty(const QString &text)
 {
@@ -279,24 +293,12 @@ std::optional<double> numberOrEmpty(const QString &text)
 
 }  // namespace
 
-bool compare(Engine &engine, const QString &left, const QString &right, int code)
+namespace {
+
+// Two evaluated sides compared by `code` (`low` and `high` for ranges).
+bool compareSides(Engine &engine, QString l, QString r, int code, const QString &low,
+                  const QString &high)
 {
-    std::optional<RightForm> spare;
-    const RightForm &form = rightForms.get(right, spare, makeRightForm);
-    QString l = left, r = right;
-    if (form.typeWord) {
-        r = form.typeText;
-        code = form.typeCode;
-    }
-    QString low, high;
-    if (form.rangeCode >= 0) {
-        low = evaluateTerm(engine, form.low);
-        high = evaluateTerm(engine, form.high);
-        code = form.rangeCode;
-        r = right;
-    } else if (!form.typeWord) {
-        r = evaluateTerm(engine, right);
-    }
     if (l != r) {
         const auto ln = numberOrEmpty(l);
         const auto rn = ln ? numberOrEmpty(r) : std::nullopt;
@@ -304,21 +306,42 @@ bool compare(Engine &engine, const QString &left, const QString &right, int code
             // Both sides are written again as numbers before they are
             // compared; whole numbers come back unchanged.
             if (isPlainWhole(*ln) && isPlainWhole(*rn)) {
-                switch (code) {
-                case cmp::Equal: return *ln == *rn;
-                case cmp::NotEqual: return *ln != *rn;
-                case cmp::Greater: return *ln > *rn;
-                case cmp::Less: return *ln < *rn;
-                case cmp::GreaterEqual: return *ln >= *rn;
-                case cmp::LessEqual: return *ln <= *rn;
-                default: break;
-                }
+                if (const auto result = relation(code, *ln, *rn))
+                    return *result;
             }
             l = numberToText(*ln);
             r = numberToText(*rn);
         }
     }
     return byCode(engine, l, r, code, low, high);
+}
+
+// The left side evaluated, the right side still a term.
+bool compareValue(Engine &engine, const TermValue &left, const QString &right, int code)
+{
+    std::optional<RightForm> spare;
+    const RightForm &form = rightForms.get(right, spare, makeRightForm);
+    if (form.rangeCode >= 0) {
+        const QString low = evaluateTerm(engine, form.low);
+        const QString high = evaluateTerm(engine, form.high);
+        return compareSides(engine, left.text, right, form.rangeCode, low, high);
+    }
+    if (form.typeWord)
+        return compareSides(engine, left.text, form.typeText, form.typeCode, {}, {});
+    const TermValue r = evaluateWithNumber(engine, right);
+    // Whole numbers on both sides: their texts need not be compared.
+    if (left.number && r.number && isPlainWhole(*left.number) && isPlainWhole(*r.number)) {
+        if (const auto result = relation(code, *left.number, *r.number))
+            return *result;
+    }
+    return compareSides(engine, left.text, r.text, code, {}, {});
+}
+
+}  // namespace
+
+bool compare(Engine &engine, const QString &left, const QString &right, int code)
+{
+    return compareValue(engine, {left, std::nullopt}, right, code);
 }
 
 namespace {
@@ -360,9 +383,9 @@ bool evaluateComparison(Engine &engine, const QString &condition, int defaultCod
         engine.reportError(3, box::IconWarning);
         return false;
     }
-    const QString left = evaluateTerm(engine, form.left);
+    const TermValue left = evaluateWithNumber(engine, form.left);
     try {
-        return compare(engine, left, form.right, form.split.code >= 0 ? form.split.code : code);
+        return compareValue(engine, left, form.right, form.split.code >= 0 ? form.split.code : code);
     } catch (const std::exception &) {
         engine.reportError(3, box::IconWarning);
         return false;

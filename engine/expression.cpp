@@ -13,6 +13,7 @@
 #include "keyed_table.h"
 #include "library/function_table.h"
 
+#include <cmath>
 #include <optional>
 
 namespace orvel {
@@ -166,6 +167,7 @@ struct TermForm {
     QString right;  // Join: right half; Wrapped, Call: the text inside the brackets
     QVector<LiteralPiece> pieces;  // Literal: text and term pairs
     QString tail;   // Literal: written text after the last term
+    std::optional<double> number;  // Constant: the value read as a number
 };
 
 // The pieces of a 「」 literal: each ［term］ (up to the first ］ after its
@@ -200,6 +202,7 @@ TermForm makeTermForm(const QString &term)
     TermForm form;
     if (isNumericText(term)) {
         form.text = numberTerm(term);
+        form.number = parseNumericText(form.text);
         return form;
     }
     QString t = trimSpaces(term);
@@ -320,6 +323,36 @@ void assignTerm(Engine &engine, const QString &target, const QString &term)
     }
 }
 
+// A whole number that numberToText writes exactly (and reads back the same).
+static bool isPlainWhole(double value)
+{
+    return std::fabs(value) < 1e15 && value == std::trunc(value);
+}
+
+TermValue evaluateWithNumber(Engine &engine, const QString &term)
+{
+    std::optional<TermForm> spare;
+    const TermForm &form = termForm(term, spare);
+    switch (form.kind) {
+    case TermKind::Constant:
+        return {form.text, form.number};
+    case TermKind::Name:
+        if (const Variable *v = findVariableByKey(engine, form.left))
+            return {v->value(), v->numericValue()};
+        break;
+    case TermKind::Arithmetic: {
+        const double value = calculate(engine, form.text);
+        QString text = numberToText(value);
+        return {text, isPlainWhole(value) ? std::optional(value) : parseNumericText(text)};
+    }
+    default:
+        break;
+    }
+    TermValue value{evaluateTerm(engine, term), std::nullopt};
+    value.number = parseNumericText(value.text);
+    return value;
+}
+
 double evaluateNumber(Engine &engine, const QString &term)
 {
     std::optional<TermForm> spare;
@@ -327,6 +360,8 @@ double evaluateNumber(Engine &engine, const QString &term)
     if (form.kind == TermKind::Name) {
         if (const Variable *v = findVariableByKey(engine, form.left))
             return v->number();
+    } else if (form.number) {
+        return *form.number;
     }
     return toNumber(evaluateTerm(engine, term));
 }

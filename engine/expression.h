@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace orvel {
 
@@ -15,6 +16,15 @@ QString evaluateTerm(Engine &engine, const QString &term);
 // The value of a term read as a number for calculation (toNumber of its
 // value), without making its text when it names a variable.
 double evaluateNumber(Engine &engine, const QString &term);
+
+// The value of a term with its number when the whole value reads as one
+// (parseNumericText), found without reading the text again where it is
+// already known.
+struct TermValue {
+    QString text;
+    std::optional<double> number;
+};
+TermValue evaluateWithNumber(Engine &engine, const QString &term);
 
 // An assignment line: the value of `term` becomes the value of `target`.
 void assignTerm(Engine &engine, const QString &target, const QString &term);

@@ -42,11 +42,19 @@ double Variable::number() const
 {
     const QString &text = value();
     if (numberData_ != text.constData() || numberSize_ != text.size()) {
-        number_ = toNumber(text);
+        const std::optional<double> numeric = parseNumericText(text);
+        numeric_ = numeric.has_value();
+        number_ = numeric_ ? *numeric : toNumber(text);
         numberData_ = text.constData();
         numberSize_ = text.size();
     }
     return number_;
+}
+
+std::optional<double> Variable::numericValue() const
+{
+    const double n = number();
+    return numeric_ ? std::optional<double>(n) : std::nullopt;
 }
 
 void Variable::setValue(const QString &value)
@@ -68,6 +76,7 @@ void Variable::setWholeNumber(qint64 value)
     }
     dropSplit();
     number_ = double(value);
+    numeric_ = true;
     numberData_ = text_.constData();
     numberSize_ = length;
 }

@@ -41,6 +41,9 @@ public:
     // The value read as a number (toNumber), kept beside the text until
     // the text changes.
     double number() const;
+    // The same when the whole text reads as a number (parseNumericText),
+    // else nullopt.
+    std::optional<double> numericValue() const;
 
     // Field n (n >= 1) as stored (still escaped), "" when there is none.
     // "、" and "，" separate fields like ",".
@@ -68,6 +71,7 @@ private:
     mutable QString text_;
     // number() of the text at `numberData_` with `numberSize_` characters.
     mutable double number_ = 0;
+    mutable bool numeric_ = false;  // the whole text reads as number_
     mutable const QChar *numberData_ = nullptr;
     mutable qsizetype numberSize_ = -1;
     // The split form: `parts_` were made from `source_` (which shares its

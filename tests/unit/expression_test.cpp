@@ -247,10 +247,14 @@ TEST(CompareCondition, OneComparisonTable)
     TestEngine t;
     setVariable(t.engine, QStringLiteral("A"), QStringLiteral("7"));
     setVariable(t.engine, QStringLiteral("B"), QString());
+    setVariable(t.engine, QStringLiteral("C"), QStringLiteral("1,000"));
+    setVariable(t.engine, QStringLiteral("D"), QStringLiteral("1e3"));
     const struct {
         const char16_t *condition;
         bool expected;
     } cases[] = {
+        {u"C＝D", true},           {u"C＞999", true},       {u"A*2＝14", true},
+        {u"A+0.5＞7", true},       {u"C＝「1000」", true},  {u"A-7＝B", true},
         {u"Aは 5より上", true},   {u"Aは 7より上", false}, {u"Aが 8より下", true},
         {u"Aは、7以上", true},     {u"Aが、6以下", false},  {u"Aが 7でない", false},
         {u"Aは 7", true},          {u"A＞＝5", true},        {u"A>=8", false},
