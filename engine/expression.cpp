@@ -303,6 +303,10 @@ void assignTerm(Engine &engine, const QString &target, const QString &term)
 {
     std::optional<TermForm> spare, leftSpare;
     const TermForm &form = termForm(term, spare);
+    if (form.kind == TermKind::Arithmetic) {
+        setVariableNumber(engine, target, calculate(engine, form.text));
+        return;
+    }
     Variable *held = form.kind == TermKind::Join ? findPlainTarget(engine, target) : nullptr;
     if (!held || termForm(form.left, leftSpare).kind != TermKind::Name
         || termForm(form.left, leftSpare).left != foldKey(target)) {

@@ -76,6 +76,13 @@ void parseCommand(LineRecord &record)
     record.verb = trimBlanks(record.verb);
 }
 
+// 繰り返し終わり and the other spellings of a loop's end.
+bool endsLoop(const QString &verb)
+{
+    const bool loopWord = verb.contains(u"繰り返") || verb.contains(u"くりかえ");
+    return loopWord && (verb.contains(u"終わり") || verb.contains(u"おわり"));
+}
+
 bool isIfLine(const QString &text)
 {
     return text.size() >= 3 && text.startsWith(u"もし")
@@ -133,6 +140,7 @@ LineRecord parseLine(const QString &text, const SettingTable *settings)
         else
             parseCommand(record);
     }
+    record.closesLoop = endsLoop(record.verb);
     return record;
 }
 

@@ -43,6 +43,7 @@ struct LineRecord {
     QString objectText;
     QString targetText;
     QString spare;                     // bind slot for handlers
+    bool closesLoop = false;           // the line ends a block loop (繰り返し終わり)
 };
 
 struct ProgramFile {

@@ -22,10 +22,7 @@ bool hasLoopWord(const QString &verb)
 // The line that closes a block loop (繰り返し終わり).
 bool isLoopEnd(const LineRecord &line)
 {
-    // 終わり and おわり both end in り: most verbs are passed over at once.
-    if (!line.verb.contains(QChar(u'り')))
-        return false;
-    return hasLoopWord(line.verb) && (line.verb.contains(u"終わり") || line.verb.contains(u"おわり"));
+    return line.closesLoop;
 }
 
 // A 繰り返 line whose body is a block (not written inline).

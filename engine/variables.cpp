@@ -35,11 +35,15 @@ const QString &Variable::value() const
 {
     if (ahead_)
         join();
+    else if (numberAhead_)
+        writeNumber();
     return text_;
 }
 
 double Variable::number() const
 {
+    if (numberAhead_)
+        return number_;
     const QString &text = value();
     if (numberData_ != text.constData() || numberSize_ != text.size()) {
         const std::optional<double> numeric = parseNumericText(text);
@@ -61,22 +65,29 @@ void Variable::setValue(const QString &value)
 {
     text_ = value;
     numberSize_ = -1;
+    numberAhead_ = false;
     dropSplit();
 }
 
 void Variable::setWholeNumber(qint64 value)
 {
+    dropSplit();
+    number_ = double(value);
+    numeric_ = true;
+    numberAhead_ = true;
+}
+
+void Variable::writeNumber() const
+{
     char16_t digits[WholeNumberDigits];
-    const qsizetype length = wholeNumberText(value, digits);
+    const qsizetype length = wholeNumberText(qint64(number_), digits);
     if (text_.isDetached() && text_.capacity() >= length) {
         text_.resize(length);
         std::copy(digits, digits + length, reinterpret_cast<char16_t *>(text_.data()));
     } else {
         text_ = QString(reinterpret_cast<const QChar *>(digits), length);
     }
-    dropSplit();
-    number_ = double(value);
-    numeric_ = true;
+    numberAhead_ = false;
     numberData_ = text_.constData();
     numberSize_ = length;
 }
@@ -110,6 +121,8 @@ void Variable::join() const
 
 void Variable::ensure(Split kind) const
 {
+    if (numberAhead_)
+        writeNumber();
     if (ahead_) {
         if (kind_ == kind)
             return;
@@ -127,6 +140,7 @@ void Variable::ensure(Split kind) const
 void Variable::partsChanged()
 {
     numberSize_ = -1;
+    numberAhead_ = false;
     ahead_ = true;
     text_.clear();
     source_.clear();

@@ -32,7 +32,8 @@ public:
     const QString &value() const;
     void setValue(const QString &value);
     // Sets the value to a whole number below 1e15 in size, written as
-    // numberToText writes it (reusing the text's room when it can).
+    // numberToText writes it; the text is written when it is first read
+    // (reusing the old text's room when it can).
     void setWholeNumber(qint64 value);
     // The text, for callers that change it in place (the split form is
     // keyed to the text, so it notices).
@@ -66,12 +67,15 @@ private:
     void ensure(Split kind) const;
     void join() const;
     void partsChanged();
+    void writeNumber() const;
     qsizetype keyRow(const QString &key) const;
 
     mutable QString text_;
     // number() of the text at `numberData_` with `numberSize_` characters.
     mutable double number_ = 0;
     mutable bool numeric_ = false;  // the whole text reads as number_
+    // The value is the whole number number_, whose text is not written yet.
+    mutable bool numberAhead_ = false;
     mutable const QChar *numberData_ = nullptr;
     mutable qsizetype numberSize_ = -1;
     // The split form: `parts_` were made from `source_` (which shares its
