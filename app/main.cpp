@@ -156,7 +156,12 @@ int main(int argc, char **argv)
     if (console)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ensureRuntimeFolder();
-    QApplication app(argc, argv);
+    // In console mode the application object is not taken down at exit:
+    // its destructor would load the whole font configuration only to
+    // release it, which costs a short script more than its run. On the
+    // desktop it is, so that the clipboard is handed over to the desktop.
+    auto *app = new QApplication(argc, argv);
+    std::unique_ptr<QApplication> ownedApp(console ? nullptr : app);
     QApplication::setApplicationName(QStringLiteral("Orvel"));
     QApplication::setApplicationVersion(QStringLiteral(ORVEL_VERSION));
     std::unique_ptr<UserInteraction> user;
