@@ -36,13 +36,7 @@ static QString sameParticle(const QString &particle)
 
 void bindArguments(LineRecord &record, std::initializer_list<QString *> bindSlots)
 {
-    QStringList particles;
-    for (QString *slot : bindSlots)
-        particles << *slot;
-    markParticles(record, particles);
-    qsizetype i = 0;
-    for (QString *slot : bindSlots)
-        *slot = particles.value(i++);
+    markParticleSlots(record, bindSlots);
 }
 
 void bindMarked(const LineRecord &record, std::initializer_list<QString *> bindSlots)

@@ -6,6 +6,8 @@
 #include "text_search.h"
 #include "form_cache.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <optional>
 
@@ -144,19 +146,23 @@ LineRecord parseLine(const QString &text, const SettingTable *settings)
     return record;
 }
 
-namespace {
-
 // What marking gives for one work text and particle list.
 struct MarkedForm {
+    QString input;               // the work text marked
+    QStringList wanted;          // the particles marked
     QString work;
     QStringList parts;
     QStringList arguments;       // one per wanted particle
     std::optional<QString> objectText, targetText;
 };
 
+namespace {
+
 MarkedForm markText(const QString &source, QStringList wanted)
 {
     MarkedForm form;
+    form.input = source;
+    form.wanted = wanted;
     QString work = source;
     for (const QString &particle : std::as_const(wanted))
         markParticle(work, particle);
@@ -186,14 +192,42 @@ FormCache<MarkedForm> markedForms;
 
 }  // namespace
 
-QStringList markParticles(LineRecord &record, QStringList &particles)
+namespace {
+
+// The form kept in the record when it was made for this work text and
+// these particles.
+bool keptFor(const MarkedForm *kept, const LineRecord &record, qsizetype count,
+             const QString *const *particles)
 {
-    const QStringList wanted = particles.mid(0, MaxParticles);
-    std::optional<MarkedForm> spare;
+    if (!kept || kept->input.constData() != record.work.constData()
+        || kept->input.size() != record.work.size() || kept->wanted.size() != count)
+        return false;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (kept->wanted[i] != *particles[i])
+            return false;
+    }
+    return true;
+}
+
+const MarkedForm &markedForm(LineRecord &record, const QStringList &wanted,
+                             std::optional<MarkedForm> &spare)
+{
+    QVarLengthArray<const QString *, MaxParticles> particles;
+    for (const QString &particle : wanted)
+        particles.append(&particle);
+    if (keptFor(record.marked, record, particles.size(), particles.data()))
+        return *record.marked;
     const MarkedForm &form = markedForms.get(compositeKey(wanted, record.work), spare,
                                              [&wanted, &record](const QString &) {
                                                  return markText(record.work, wanted);
                                              });
+    record.marked = spare ? nullptr : &form;
+    return form;
+}
+
+// Fills the record from a marking.
+void applyMarking(LineRecord &record, const MarkedForm &form)
+{
     record.work = form.work;
     if (form.objectText)
         record.objectText = *form.objectText;
@@ -201,9 +235,40 @@ QStringList markParticles(LineRecord &record, QStringList &particles)
         record.targetText = *form.targetText;
     record.verb = form.parts.last();
     record.argTexts = form.arguments;
+}
+
+}  // namespace
+
+QStringList markParticles(LineRecord &record, QStringList &particles)
+{
+    std::optional<MarkedForm> spare;
+    const MarkedForm &form = markedForm(record, particles.mid(0, MaxParticles), spare);
+    applyMarking(record, form);
     for (qsizetype i = 0; i < particles.size(); ++i)
         particles[i] = i < form.arguments.size() ? form.arguments[i] : QString();
     return form.parts;
+}
+
+void markParticleSlots(LineRecord &record, std::initializer_list<QString *> particleSlots)
+{
+    // A handler binding the same particles on every run of its line finds
+    // the kept form without building a list or a key.
+    const qsizetype count = std::min<qsizetype>(qsizetype(particleSlots.size()), MaxParticles);
+    if (qsizetype(particleSlots.size()) <= MaxParticles
+        && keptFor(record.marked, record, count, particleSlots.begin())) {
+        applyMarking(record, *record.marked);
+        qsizetype i = 0;
+        for (QString *slot : particleSlots)
+            *slot = record.marked->arguments[i++];
+        return;
+    }
+    QStringList particles;
+    for (const QString *slot : particleSlots)
+        particles << *slot;
+    markParticles(record, particles);
+    qsizetype i = 0;
+    for (QString *slot : particleSlots)
+        *slot = particles.value(i++);
 }
 
 }  // namespace orvel

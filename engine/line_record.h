@@ -11,6 +11,7 @@ namespace orvel {
 
 class Engine;
 struct LineRecord;
+struct MarkedForm;
 class VariableTable;
 
 // A command or setting handler acts on the record of the line being run.
@@ -44,6 +45,7 @@ struct LineRecord {
     QString targetText;
     QString spare;                     // bind slot for handlers
     bool closesLoop = false;           // the line ends a block loop (繰り返し終わり)
+    const MarkedForm *marked = nullptr;  // the last particles marked in work, kept by the parser
 };
 
 struct ProgramFile {

@@ -5,6 +5,8 @@
 
 #include "line_record.h"
 
+#include <initializer_list>
+
 namespace orvel {
 
 class Engine;
@@ -23,5 +25,9 @@ LineRecord parseLine(const QString &text, const SettingTable *settings);
 // argument text of each particle ("" where the line lacks it).
 // Returns the parts of the marked text (argument, particle, ..., last part).
 QStringList markParticles(LineRecord &record, QStringList &particles);
+
+// markParticles for particles held in `particleSlots`: each slot holds its
+// particle on entry and its argument text ("" when absent) on return.
+void markParticleSlots(LineRecord &record, std::initializer_list<QString *> particleSlots);
 
 }  // namespace orvel
