@@ -461,7 +461,15 @@ QString *findVariableSlot(Engine &engine, const QString &name)
     return v ? v->valueSlot() : nullptr;
 }
 
-Lookup getVariable(Engine &engine, const QString &name, const QString &index)
+namespace {
+
+// The lookups of the prefixes of one name made while it is read as a
+// dictionary path, by prefix length: a prefix is looked up once however
+// many longer prefixes contain it, so a name with many "の" costs
+// polynomial time, not exponential.
+using PrefixLookups = QHash<qsizetype, Lookup>;
+
+Lookup lookupName(Engine &engine, const QString &name, const QString &index, PrefixLookups &prefixes)
 {
     if (Variable *v = findVariable(engine, name)) {
         if (index.isEmpty())
@@ -477,10 +485,13 @@ Lookup getVariable(Engine &engine, const QString &name, const QString &index)
     // dictionary, the rest its key.
     Lookup result;
     forEachPathCut(name, [&](qsizetype p) {
-        const QString prefix = name.left(p);
-        const Lookup dictionary = getVariable(engine, prefix);
+        auto known = prefixes.constFind(p);
+        if (known == prefixes.constEnd())
+            known = prefixes.insert(p, lookupName(engine, name.left(p), QString(), prefixes));
+        const Lookup dictionary = *known;
         if (!dictionary.found)
             return false;
+        const QString prefix = name.left(p);
         const QString key = engine.evaluate(name.mid(p + 1));
         const Variable *v = findVariable(engine, prefix);
         const std::optional<QString> entry = v ? v->dictGet(key) : dictGet(dictionary.value, key);
@@ -498,6 +509,14 @@ Lookup getVariable(Engine &engine, const QString &name, const QString &index)
         return true;
     });
     return result;
+}
+
+}  // namespace
+
+Lookup getVariable(Engine &engine, const QString &name, const QString &index)
+{
+    PrefixLookups prefixes;
+    return lookupName(engine, name, index, prefixes);
 }
 
 namespace {

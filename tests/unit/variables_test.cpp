@@ -255,6 +255,22 @@ TEST(Variables, DictionaryPaths)
     EXPECT_EQ(t.eval(q(u"設定の幅＋1")), q(u"11"));
 }
 
+// A name with many "の" that names nothing: every way of cutting it is
+// looked at, each prefix once (trying them afresh for every longer prefix
+// took time doubling with each "の").
+TEST(Variables, LongPathsThatNameNothingEndAtOnce)
+{
+    TestEngine t;
+    t.run(lines(u"Aの「B」は 「」\nAのBの「C」は 3\n"));
+    QString name = q(u"A");
+    for (int i = 0; i < 60; ++i)
+        name += q(u"のx");
+    const Lookup missing = getVariable(t.engine, name);
+    EXPECT_FALSE(missing.found);
+    EXPECT_EQ(getVariable(t.engine, q(u"AのBのC")).value, q(u"3"));
+    EXPECT_FALSE(getVariable(t.engine, q(u"AのBのCのD")).found);
+}
+
 TEST(Variables, ScopesAndDeclarations)
 {
     TestEngine t;
