@@ -318,33 +318,64 @@ Index readIndex(Engine &engine, const QString &indexText, bool wholeKey)
     return index;
 }
 
+bool isFieldSeparator(QChar c)
+{
+    return c == u',' || c == u'、' || c == u'，';
+}
+
+// Where the field that starts at `start` ends: its separator, or the end.
+qsizetype fieldEnd(const QString &text, qsizetype start)
+{
+    const QChar *data = text.constData();
+    qsizetype i = start;
+    while (i < text.size() && !isFieldSeparator(data[i]))
+        ++i;
+    return i;
+}
+
 // Field n (n >= 1) of a text, as stored; "" when there is none.
 QString nthField(const QString &text, qint64 n)
 {
     qsizetype start = 0;
-    qint64 k = 1;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u',' || c == u'、' || c == u'，') {
-            if (k == n)
-                return text.mid(start, i - start);
-            ++k;
-            start = i + 1;
-        }
+    for (qint64 k = 1; start <= text.size(); ++k) {
+        const qsizetype end = fieldEnd(text, start);
+        if (k == n)
+            return text.mid(start, end - start);
+        start = end + 1;
     }
-    return k == n ? text.mid(start) : QString();
+    return QString();
 }
 
-// The text with field n (n >= 1) replaced, fields added when it has fewer.
+// The text with field n (n >= 1) replaced, fields added when it has fewer;
+// every separator becomes ",". The fields around it are copied whole.
 QString replaceField(const QString &text, qint64 n, const QString &stored)
 {
     if (n > MaxParts)
         return text;
-    QStringList fields = splitFields(text);
-    while (fields.size() < n)
-        fields.append(QString());
-    fields[n - 1] = stored;
-    return fields.join(u',');
+    QString out;
+    out.reserve(text.size() + stored.size() + 1);
+    const QStringView view(text);
+    qsizetype start = text.isEmpty() ? -1 : 0;  // the next field, -1 when none is left
+    qint64 field = 1;
+    for (; field < n && start >= 0; ++field) {
+        const qsizetype end = fieldEnd(text, start);
+        out += view.mid(start, end - start);
+        out += u',';
+        start = end < text.size() ? end + 1 : -1;
+    }
+    for (; field < n; ++field)
+        out += u',';
+    out += stored;
+    if (start >= 0) {
+        qsizetype end = fieldEnd(text, start);  // the end of the field replaced
+        while (end < text.size()) {
+            start = end + 1;
+            end = fieldEnd(text, start);
+            out += u',';
+            out += view.mid(start, end - start);
+        }
+    }
+    return out;
 }
 
 void reportBelowZero(Engine &engine, const QString &name)

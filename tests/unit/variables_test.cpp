@@ -166,6 +166,11 @@ TEST(Variables, ElementWrites)
         {u"1,2\r\n3,4", u"X（2,3）", u"z", u"1,2\r\n3,4,z"},
         {u"1,2\r\n3,4", u"X（1,0）", u"r", u"r\r\n3,4"},
         {u"1,2\r\n3,4", u"X（0,1）", u"r", u"1,2\r\n3,4"},  // row 0: unchanged
+        {u"a、b，c,d\r\n3", u"X（1,2）", u"B", u"a,B,c,d\r\n3"},
+        {u"a,b,\r\n3", u"X（1,3）", u"C", u"a,b,C\r\n3"},
+        {u"a,b,\r\n3", u"X（1,5）", u"E", u"a,b,,,E\r\n3"},
+        {u"a\r\n\r\n3", u"X（2,2）", u"y", u"a\r\n,y\r\n3"},
+        {u"a,b\r\n3", u"X（1,1）", u"", u",b\r\n3"},
         {u"1,2", u"X（1）", u"a,b", u"a{**}b,2"},
         {u"1,2", u"X(2)", u"{b}", u"1,{[}b{]}"},
         {nullptr, u"X（2）", u"b", u",b"},
