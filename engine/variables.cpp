@@ -346,34 +346,49 @@ QString nthField(const QString &text, qint64 n)
     return QString();
 }
 
+// Appends `part` with each separator written as ",".
+void appendWithCommas(QString &out, QStringView part)
+{
+    const qsizetype from = out.size();
+    out += part;
+    if (!part.contains(u'、') && !part.contains(u'，'))
+        return;
+    QChar *data = out.data();
+    for (qsizetype i = from; i < out.size(); ++i) {
+        if (isFieldSeparator(data[i]))
+            data[i] = u',';
+    }
+}
+
 // The text with field n (n >= 1) replaced, fields added when it has fewer;
-// every separator becomes ",". The fields around it are copied whole.
+// every separator becomes ",". The text around the field is copied whole.
 QString replaceField(const QString &text, qint64 n, const QString &stored)
 {
     if (n > MaxParts)
         return text;
-    QString out;
-    out.reserve(text.size() + stored.size() + 1);
     const QStringView view(text);
-    qsizetype start = text.isEmpty() ? -1 : 0;  // the next field, -1 when none is left
-    qint64 field = 1;
-    for (; field < n && start >= 0; ++field) {
+    qint64 fields = text.isEmpty() ? 0 : 1;  // the fields up to `start`
+    qsizetype start = 0;
+    while (fields > 0 && fields < n) {
         const qsizetype end = fieldEnd(text, start);
-        out += view.mid(start, end - start);
-        out += u',';
-        start = end < text.size() ? end + 1 : -1;
+        if (end == text.size())
+            break;
+        start = end + 1;
+        ++fields;
     }
-    for (; field < n; ++field)
-        out += u',';
-    out += stored;
-    if (start >= 0) {
-        qsizetype end = fieldEnd(text, start);  // the end of the field replaced
-        while (end < text.size()) {
-            start = end + 1;
-            end = fieldEnd(text, start);
-            out += u',';
-            out += view.mid(start, end - start);
-        }
+    QString out;
+    if (fields == n) {
+        const qsizetype end = fieldEnd(text, start);
+        out.reserve(text.size() - (end - start) + stored.size());
+        appendWithCommas(out, view.left(start));
+        out += stored;
+        appendWithCommas(out, view.mid(end));
+    } else {
+        const qint64 commas = n - std::max<qint64>(fields, 1);
+        out.reserve(text.size() + commas + stored.size());
+        appendWithCommas(out, view);
+        out += QString(commas, u',');
+        out += stored;
     }
     return out;
 }
