@@ -6,6 +6,7 @@
 #include "dictionary.h"
 #include "element_escape.h"
 #include "engine.h"
+#include "expression.h"
 #include "form_cache.h"
 #include "number_text.h"
 #include "text_search.h"
@@ -264,14 +265,6 @@ void Variable::dictSet(const QString &key, const QString &value)
 namespace {
 
 // An element number: the value rounded to a whole number, ties to even.
-qint64 toIndex(const QString &text)
-{
-    const double v = std::nearbyint(toNumber(text));
-    if (std::isnan(v))
-        return 0;
-    return qint64(std::clamp(v, -9.0e15, 9.0e15));
-}
-
 struct Index {
     bool isKey = false;
     QString key;
@@ -281,7 +274,12 @@ struct Index {
 };
 
 // The first and, when there is one, the second term of an index text.
-std::pair<QString, std::optional<QString>> splitIndex(const QString &index)
+struct IndexForm {
+    QString first;
+    std::optional<QString> second;
+};
+
+IndexForm splitIndex(const QString &index)
 {
     bool any = false;
     for (const QChar c : index)
@@ -297,23 +295,34 @@ std::pair<QString, std::optional<QString>> splitIndex(const QString &index)
     return {index, std::nullopt};
 }
 
+FormCache<IndexForm> indexForms;
+
+qint64 toIndex(double value)
+{
+    const double v = std::nearbyint(value);
+    if (std::isnan(v))
+        return 0;
+    return qint64(std::clamp(v, -9.0e15, 9.0e15));
+}
+
 // Reads an index text: each term evaluated. A first term that does not
 // read as a number makes the index a key: with `wholeKey` the whole index
 // text evaluated, else the first term's value.
 Index readIndex(Engine &engine, const QString &indexText, bool wholeKey)
 {
     Index index;
-    const auto [firstTerm, secondTerm] = splitIndex(indexText);
-    const QString first = engine.evaluate(firstTerm);
-    if (!isNumericText(first)) {
+    std::optional<IndexForm> spare;
+    const IndexForm &form = indexForms.get(indexText, spare, splitIndex);
+    const TermValue first = evaluateWithNumber(engine, form.first);
+    if (!first.number) {
         index.isKey = true;
-        index.key = wholeKey && secondTerm ? engine.evaluate(indexText) : first;
+        index.key = wholeKey && form.second ? engine.evaluate(indexText) : first.text;
         return index;
     }
-    index.first = toIndex(first);
-    if (secondTerm) {
+    index.first = toIndex(*first.number);
+    if (form.second) {
         index.count = 2;
-        index.second = toIndex(engine.evaluate(*secondTerm));
+        index.second = toIndex(evaluateNumber(engine, *form.second));
     }
     return index;
 }
