@@ -23,11 +23,6 @@ const QString LineBreak = QStringLiteral("\r\n");
 // as it was): a list that long could not be held.
 constexpr qint64 MaxParts = qint64(1) << 24;
 
-bool sameText(const QString &a, const QString &b)
-{
-    return a.size() == b.size() && (a.isEmpty() || a.constData() == b.constData());
-}
-
 }  // namespace
 
 // --- Variable ---------------------------------------------------------------
@@ -95,12 +90,12 @@ void Variable::writeNumber() const
 
 void Variable::dropSplit()
 {
-    if (kind_ == Split::None && !ahead_ && !keysBuilt_ && source_.isNull() && parts_.isEmpty()
-        && keys_.isEmpty())
+    if (kind_ == Split::None && !ahead_ && !keysBuilt_ && parts_.isEmpty() && keys_.isEmpty())
         return;  // nothing was split: the common case of a plain value
     kind_ = Split::None;
     ahead_ = false;
-    source_.clear();
+    viewSize_ = -1;
+    starts_.clear();
     parts_.clear();
     keys_.clear();
     keysBuilt_ = false;
@@ -110,14 +105,60 @@ QString *Variable::valueSlot()
 {
     value();
     numberSize_ = -1;  // the caller may change the text in place
+    viewSize_ = -1;
     return &text_;
+}
+
+qsizetype Variable::separatorLength() const
+{
+    return kind_ == Split::Rows ? 2 : 1;
 }
 
 void Variable::join() const
 {
-    text_ = parts_.join(kind_ == Split::Fields ? QStringLiteral(",") : LineBreak);
-    source_ = text_;
+    const QString separator = kind_ == Split::Fields ? QStringLiteral(",") : LineBreak;
+    text_ = parts_.join(separator);
+    // the parts' places in the joined text make the view at once
+    starts_.resize(parts_.size());
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < parts_.size(); ++i) {
+        starts_[i] = at;
+        at += parts_[i].size() + separator.size();
+    }
+    parts_.clear();
     ahead_ = false;
+    wideSeparators_ = false;
+    viewData_ = text_.constData();
+    viewSize_ = text_.size();
+}
+
+void Variable::buildView(Split kind) const
+{
+    kind_ = kind;
+    starts_.clear();
+    wideSeparators_ = false;
+    if (!text_.isEmpty()) {
+        starts_.append(0);
+        const QChar *data = text_.constData();
+        const qsizetype n = text_.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            if (kind == Split::Fields) {
+                if (data[i] == u',') {
+                    starts_.append(i + 1);
+                } else if (data[i] == u'、' || data[i] == u'，') {
+                    starts_.append(i + 1);
+                    wideSeparators_ = true;
+                }
+            } else if (data[i] == u'\r' && i + 1 < n && data[i + 1] == u'\n') {
+                starts_.append(i + 2);
+                ++i;
+            }
+        }
+    }
+    viewData_ = text_.constData();
+    viewSize_ = text_.size();
+    keys_.clear();
+    keysBuilt_ = false;
 }
 
 void Variable::ensure(Split kind) const
@@ -129,13 +170,34 @@ void Variable::ensure(Split kind) const
             return;
         join();
     }
-    if (kind_ == kind && sameText(source_, text_))
+    if (kind_ == kind && viewData_ == text_.constData() && viewSize_ == text_.size())
         return;
-    parts_ = kind == Split::Fields ? splitFields(text_) : splitRows(text_);
-    source_ = text_;
-    kind_ = kind;
-    keys_.clear();
-    keysBuilt_ = false;
+    buildView(kind);
+}
+
+qsizetype Variable::partCount() const
+{
+    return ahead_ ? parts_.size() : starts_.size();
+}
+
+QString Variable::part(qsizetype i) const
+{
+    if (ahead_)
+        return parts_[i];
+    const qsizetype end = i + 1 < starts_.size() ? starts_[i + 1] - separatorLength() : text_.size();
+    return text_.mid(starts_[i], end - starts_[i]);
+}
+
+void Variable::makeParts() const
+{
+    if (ahead_)
+        return;
+    parts_.clear();
+    parts_.reserve(starts_.size());
+    for (qsizetype i = 0; i < starts_.size(); ++i)
+        parts_.append(part(i));
+    starts_.clear();
+    viewSize_ = -1;
 }
 
 void Variable::partsChanged()
@@ -143,14 +205,30 @@ void Variable::partsChanged()
     numberSize_ = -1;
     numberAhead_ = false;
     ahead_ = true;
+    viewSize_ = -1;
     text_.clear();
-    source_.clear();
 }
 
 QString Variable::field(qint64 n) const
 {
     ensure(Split::Fields);
-    return n >= 1 && n <= parts_.size() ? parts_[n - 1] : QString();
+    return n >= 1 && n <= partCount() ? part(n - 1) : QString();
+}
+
+bool Variable::appendField(qint64 n, const QString &stored)
+{
+    // Only onto a text whose separators are all "," (any other write makes
+    // them so), and never an empty first field, which no text can hold.
+    if (ahead_ || wideSeparators_ || n != starts_.size() + 1 || (n == 1 && stored.isEmpty()))
+        return false;
+    if (n > 1)
+        text_ += u',';
+    starts_.append(text_.size());
+    text_ += stored;
+    viewData_ = text_.constData();
+    viewSize_ = text_.size();
+    numberSize_ = -1;
+    return true;
 }
 
 void Variable::setField(qint64 n, const QString &stored)
@@ -158,6 +236,9 @@ void Variable::setField(qint64 n, const QString &stored)
     if (n < 1 || n > MaxParts)
         return;
     ensure(Split::Fields);
+    if (appendField(n, stored))
+        return;
+    makeParts();
     while (parts_.size() < n - 1)
         parts_.append(QString());
     if (parts_.size() < n)
@@ -170,7 +251,7 @@ void Variable::setField(qint64 n, const QString &stored)
 QString Variable::row(qint64 r) const
 {
     ensure(Split::Rows);
-    return r >= 1 && r <= parts_.size() ? parts_[r - 1] : QString();
+    return r >= 1 && r <= partCount() ? part(r - 1) : QString();
 }
 
 void Variable::setRow(qint64 r, const QString &text)
@@ -178,6 +259,7 @@ void Variable::setRow(qint64 r, const QString &text)
     if (r < 1 || r > MaxParts)
         return;
     ensure(Split::Rows);
+    makeParts();
     while (parts_.size() < r - 1)
         parts_.append(QString());
     if (parts_.size() < r)
@@ -191,32 +273,34 @@ void Variable::setRow(qint64 r, const QString &text)
         // the row is several rows now: keep the text, split again later
         join();
         kind_ = Split::None;
-        parts_.clear();
+        starts_.clear();
     }
 }
 
 qsizetype Variable::keyRow(const QString &key) const
 {
+    const qsizetype count = partCount();
     if (key.isEmpty() || key.contains(u'=')) {
-        for (qsizetype i = 0; i < parts_.size(); ++i) {
-            if (lineHasKey(parts_[i], key))
+        for (qsizetype i = 0; i < count; ++i) {
+            if (lineHasKey(part(i), key))
                 return i;
         }
         return -1;
     }
     if (!keysBuilt_) {
         keys_.clear();
-        keys_.reserve(parts_.size());
+        keys_.reserve(count);
         // from the last row up, so that the first row of a key wins
-        for (qsizetype i = parts_.size() - 1; i >= 0; --i) {
-            const qsizetype eq = parts_[i].indexOf(u'=');
+        for (qsizetype i = count - 1; i >= 0; --i) {
+            const QString line = part(i);
+            const qsizetype eq = line.indexOf(u'=');
             if (eq > 0)
-                keys_.insert(foldKey(parts_[i].left(eq)), i);
+                keys_.insert(foldKey(line.left(eq)), i);
         }
         keysBuilt_ = true;
     }
     const auto it = keys_.constFind(foldKey(key));
-    if (it == keys_.constEnd() || !lineHasKey(parts_[*it], key))
+    if (it == keys_.constEnd() || !lineHasKey(part(*it), key))
         return -1;
     return *it;
 }
@@ -227,7 +311,7 @@ std::optional<QString> Variable::dictGet(const QString &key) const
     const qsizetype i = keyRow(key);
     if (i < 0)
         return std::nullopt;
-    return unescapeValue(parts_[i].mid(key.size() + 1));
+    return unescapeValue(part(i).mid(key.size() + 1));
 }
 
 void Variable::dictSet(const QString &key, const QString &value)
@@ -237,6 +321,7 @@ void Variable::dictSet(const QString &key, const QString &value)
     ensure(Split::Rows);
     const QString line = dictionaryLine(key, value);
     const qsizetype i = keyRow(key);
+    makeParts();
     if (i >= 0) {
         parts_[i] = line;
     } else if (parts_.isEmpty() || (parts_.size() == 1 && parts_[0].isEmpty())) {
@@ -254,7 +339,7 @@ void Variable::dictSet(const QString &key, const QString &value)
     if (line.contains(LineBreak)) {
         join();
         kind_ = Split::None;
-        parts_.clear();
+        starts_.clear();
         keys_.clear();
         keysBuilt_ = false;
     }

@@ -1,12 +1,13 @@
 // Variables: the three scopes (local, file, global) and the lookups and
 // assignments by name, with array indexes and dictionary paths.
 //
-// Every value is a text. A variable also keeps, beside its text, the text
-// split into fields (at ",", "、", "，") or rows (at CR LF), made the first
-// time an element is read and keyed to the exact text it was made from, so
+// Every value is a text. A variable also keeps, beside its text, where the
+// text splits into fields (at ",", "、", "，") or rows (at CR LF), found the
+// first time an element is read and kept while the text stays the same, so
 // that a loop over the elements of a large array does not split the text
-// again for every element. Writing an element changes the split form only;
-// the text is joined again when the whole value is next read.
+// again for every element. Adding a field at the end extends the text;
+// any other write of an element changes the parts only, and the text is
+// joined again when the whole value is next read.
 #pragma once
 
 #include "keyed_table.h"
@@ -65,9 +66,15 @@ private:
     enum class Split { None, Fields, Rows };
     void dropSplit();
     void ensure(Split kind) const;
+    void buildView(Split kind) const;
     void join() const;
+    void makeParts() const;
     void partsChanged();
     void writeNumber() const;
+    bool appendField(qint64 n, const QString &stored);
+    qsizetype partCount() const;
+    QString part(qsizetype i) const;
+    qsizetype separatorLength() const;
     qsizetype keyRow(const QString &key) const;
 
     mutable QString text_;
@@ -78,11 +85,17 @@ private:
     mutable bool numberAhead_ = false;
     mutable const QChar *numberData_ = nullptr;
     mutable qsizetype numberSize_ = -1;
-    // The split form: `parts_` were made from `source_` (which shares its
-    // buffer with `text_` while the two agree); while `ahead_`, the parts
-    // were changed since and `text_` is stale.
+    // The split form, of kind `kind_`. Either a view of the text: where
+    // each part starts in `text_` (while the text is the one at
+    // `viewData_` with `viewSize_` characters; `wideSeparators_` when a
+    // field separator other than "," occurs), so that a large array costs
+    // little beside its text; or, once a part was changed (`ahead_`), the
+    // parts themselves, `text_` then being stale until the next join.
     mutable Split kind_ = Split::None;
-    mutable QString source_;
+    mutable QList<qsizetype> starts_;
+    mutable const QChar *viewData_ = nullptr;
+    mutable qsizetype viewSize_ = -1;
+    mutable bool wideSeparators_ = false;
     mutable QStringList parts_;
     mutable bool ahead_ = false;
     // Rows read as a dictionary: folded key -> first row with that key.

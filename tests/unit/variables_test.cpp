@@ -350,3 +350,46 @@ TEST(VariableView, LargeArrayByIndex)
                                       u"「［合計］,［配列数（A）］,［A（20000）］」を表示\n"));
     EXPECT_EQ(shown, QStringList{q(u"400020000,20000,40000")});
 }
+
+// Fields added at the end extend the text itself; every other write goes
+// through the parts, and both agree with splitting the text afresh.
+TEST(VariableView, FieldsAddedAtTheEnd)
+{
+    const struct {
+        const char16_t *before;
+        qint64 field;
+        const char16_t *stored;
+        const char16_t *after;
+    } cases[] = {
+        {u"", 1, u"a", u"a"},
+        {u"", 1, u"", u""},
+        {u"", 2, u"b", u",b"},
+        {u"a", 2, u"", u"a,"},
+        {u"a,", 3, u"c", u"a,,c"},
+        {u"a、b", 3, u"c", u"a,b,c"},  // every separator becomes ","
+        {u"a，b", 2, u"x", u"a,x"},
+        {u"a,b", 4, u"d", u"a,b,,d"},
+    };
+    for (const auto &c : cases) {
+        Variable v(q(u"X"), q(c.before));
+        const QString copy = v.value();
+        v.field(1);  // the view exists before the write
+        v.setField(c.field, q(c.stored));
+        EXPECT_EQ(v.value(), q(c.after)) << q(c.before).toStdString();
+        EXPECT_EQ(copy, q(c.before));
+        const QStringList fields = splitFields(v.value());
+        for (qint64 i = 1; i <= fields.size() + 1; ++i)
+            EXPECT_EQ(v.field(i), fields.value(i - 1)) << q(c.before).toStdString() << " " << i;
+    }
+    Variable grown(q(u"X"), QString());
+    for (int i = 1; i <= 1000; ++i)
+        grown.setField(i, QString::number(i));
+    EXPECT_EQ(grown.field(500), q(u"500"));
+    Variable number(q(u"X"), q(u"5"));
+    EXPECT_EQ(number.numericValue(), 5.0);
+    number.field(1);
+    number.setField(2, q(u"x"));
+    EXPECT_EQ(number.numericValue(), std::nullopt);  // "5,x" is no longer a number
+    grown.setField(2, q(u"two"));
+    EXPECT_EQ(grown.value().left(10), q(u"1,two,3,4,"));
+}
