@@ -5,10 +5,61 @@
 
 #include "engine/array_split.h"
 #include "engine/element_escape.h"
+#include "engine/variables.h"
 
 #include <cstdlib>
 
 using namespace orvel;
+
+namespace {
+
+// The value after writing part n (n >= 1) of `parts` (empty parts added
+// first), joined again with `separator`: what a fresh split of the text
+// gives, written back.
+QString written(QStringList parts, qint64 n, const QString &part, const QString &separator)
+{
+    while (parts.size() < n)
+        parts.append(QString());
+    parts[n - 1] = part;
+    return parts.join(separator);
+}
+
+// A variable holding `text`, read and written element by element as the
+// input's bytes say, must agree at every step with splitting its text
+// afresh: the view kept beside the text may never drift from it.
+void checkVariable(const QString &text, const uint8_t *ops, size_t count)
+{
+    Variable v(QString(), text);
+    QString expected = text;
+    for (size_t i = 0; i < count && i < 64; ++i) {
+        const qint64 n = (ops[i] >> 2) % 9 + 1;
+        const QString part = QString::number(ops[i]);
+        switch (ops[i] % 4) {
+        case 0:
+            if (v.field(n) != splitFields(expected).value(n - 1))
+                std::abort();
+            break;
+        case 1:
+            v.setField(n, part);
+            expected = written(splitFields(expected), n, part, QStringLiteral(","));
+            break;
+        case 2:
+            if (v.row(n) != splitRows(expected).value(n - 1))
+                std::abort();
+            break;
+        case 3:
+            v.setRow(n, part);
+            expected = written(splitRows(expected), n, part, QStringLiteral("\r\n"));
+            break;
+        }
+        if ((ops[i] & 0x40) && v.value() != expected)
+            std::abort();
+    }
+    if (v.value() != expected)
+        std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -37,5 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (at < 0 || at >= text.size())
             std::abort();
     (void)fields;
+    checkVariable(text.left(64), data, size);
     return 0;
 }
