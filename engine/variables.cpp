@@ -665,16 +665,29 @@ namespace {
 // or one that may be an element or a dictionary entry.
 struct TargetForm {
     bool plain = false;
-    QString key;
+    QString key;        // plain: the lookup key; element: the key of the base
+    qsizetype open = -1;  // element: where its index opens
+    bool closed = false;  // element: the index is closed by "）" or ")"
+    QString base;       // element: the name before the index
+    QString index;      // element: the index text
 };
 
 TargetForm makeTargetForm(const QString &name)
 {
     TargetForm form;
     const bool pathCut = name.size() >= 3 && name.contains(u'の');
-    form.plain = indexOpening(name) <= 0 && !pathCut;
-    if (form.plain)
+    form.open = indexOpening(name);
+    form.plain = form.open <= 0 && !pathCut;
+    if (form.plain) {
         form.key = foldKey(name);
+    } else if (form.open > 0) {
+        const qsizetype close = std::max(name.lastIndexOf(u'）'), name.lastIndexOf(u')'));
+        form.closed = close >= form.open;
+        form.base = name.left(form.open);
+        form.key = foldKey(form.base);
+        if (form.closed)
+            form.index = name.mid(form.open + 1, close - form.open - 1);
+    }
     return form;
 }
 
@@ -695,15 +708,13 @@ void setVariable(Engine &engine, const QString &name, const QString &value)
     }
 
     // An element: 〈X（3）〉, 〈X（2,1）〉, 〈X（「キー」）〉.
-    const qsizetype open = indexOpening(name);
-    if (open > 0) {
-        const qsizetype close = std::max(name.lastIndexOf(u'）'), name.lastIndexOf(u')'));
-        if (close < open) {
+    if (target.open > 0) {
+        if (!target.closed) {
             engine.reportError(23, box::IconWarning, name);
             return;
         }
-        const QString base = name.left(open);
-        const Index index = readIndex(engine, name.mid(open + 1, close - open - 1), false);
+        const QString &base = target.base;
+        const Index index = readIndex(engine, target.index, false);
         if (index.isKey) {
             if (index.key.isEmpty()) {
                 reportEmptyKey(engine);
@@ -717,7 +728,7 @@ void setVariable(Engine &engine, const QString &name, const QString &value)
                 setVariable(engine, base, value);
             return;  // row 0 leaves the table as it was
         }
-        if (Variable *v = findVariable(engine, base)) {
+        if (Variable *v = findVariableByKey(engine, target.key)) {
             writeElement(*v, index, value);
             return;
         }
