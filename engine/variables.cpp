@@ -609,6 +609,21 @@ namespace {
 // polynomial time, not exponential.
 using PrefixLookups = QHash<qsizetype, Lookup>;
 
+Lookup lookupName(Engine &engine, const QString &name, const QString &index, PrefixLookups &prefixes);
+
+// A prefix of the name being read. One that is a path itself, whose own
+// lookup tries every cut again, is looked up once; a plain one costs one
+// table lookup and is not kept.
+Lookup lookupPrefix(Engine &engine, const QString &prefix, PrefixLookups &prefixes)
+{
+    if (prefix.size() < 3 || !prefix.contains(u'の'))
+        return lookupName(engine, prefix, QString(), prefixes);
+    auto known = prefixes.constFind(prefix.size());
+    if (known == prefixes.constEnd())
+        known = prefixes.insert(prefix.size(), lookupName(engine, prefix, QString(), prefixes));
+    return *known;
+}
+
 Lookup lookupName(Engine &engine, const QString &name, const QString &index, PrefixLookups &prefixes)
 {
     if (Variable *v = findVariable(engine, name)) {
@@ -625,13 +640,10 @@ Lookup lookupName(Engine &engine, const QString &name, const QString &index, Pre
     // dictionary, the rest its key.
     Lookup result;
     forEachPathCut(name, [&](qsizetype p) {
-        auto known = prefixes.constFind(p);
-        if (known == prefixes.constEnd())
-            known = prefixes.insert(p, lookupName(engine, name.left(p), QString(), prefixes));
-        const Lookup dictionary = *known;
+        const QString prefix = name.left(p);
+        const Lookup dictionary = lookupPrefix(engine, prefix, prefixes);
         if (!dictionary.found)
             return false;
-        const QString prefix = name.left(p);
         const QString key = engine.evaluate(name.mid(p + 1));
         const Variable *v = findVariable(engine, prefix);
         const std::optional<QString> entry = v ? v->dictGet(key) : dictGet(dictionary.value, key);
