@@ -7,6 +7,7 @@
 #include "conditions.h"
 #include "control_commands.h"
 #include "engine.h"
+#include "form_cache.h"
 #include "loader.h"
 #include "number_text.h"
 #include "protected_script.h"
@@ -155,7 +156,7 @@ ParameterList parseParameters(const QString &text)
 
 // The argument text of a positional call cut at its top-level commas,
 // each part trimmed.
-QStringList positionalArguments(QString text)
+QStringList cutPositionalArguments(QString text)
 {
     text.replace(u'、', u',').replace(u'，', u',');
     QStringList parts;
@@ -171,6 +172,12 @@ QStringList positionalArguments(QString text)
     }
     parts << trimBlanks(text.mid(start));
     return parts;
+}
+
+const QStringList &positionalArguments(const QString &text, std::optional<QStringList> &spare)
+{
+    static FormCache<QStringList> argumentForms;
+    return argumentForms.get(text, spare, cutPositionalArguments);
 }
 
 // The lowest address of the current thread's stack, read once.
@@ -313,7 +320,8 @@ void callProcedure(Engine &engine, const Procedure &found, const QString &argume
     } else if (list.positional) {
         const QString text =
             commandForm ? callingRecord(engine, argumentText, record).objectText : argumentText;
-        const QStringList arguments = positionalArguments(text);
+        std::optional<QStringList> spare;
+        const QStringList &arguments = positionalArguments(text, spare);
         for (qsizetype i = 0; i < arguments.size() && i < list.parameters.size(); ++i)
             bind(list.parameters[i].name, arguments[i]);
     } else {
