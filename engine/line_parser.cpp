@@ -81,8 +81,7 @@ void parseCommand(LineRecord &record)
 // 繰り返し終わり and the other spellings of a loop's end.
 bool endsLoop(const QString &verb)
 {
-    const bool loopWord = verb.contains(u"繰り返") || verb.contains(u"くりかえ");
-    return loopWord && (verb.contains(u"終わり") || verb.contains(u"おわり"));
+    return hasLoopWord(verb) && (verb.contains(u"終わり") || verb.contains(u"おわり"));
 }
 
 bool isIfLine(const QString &text)
@@ -115,6 +114,11 @@ void markParticle(QString &work, const QString &particle)
 }
 
 }  // namespace
+
+bool hasLoopWord(const QString &verb)
+{
+    return verb.contains(u"繰り返") || verb.contains(u"くりかえ");
+}
 
 LineRecord parseLine(const QString &text, const SettingTable *settings)
 {

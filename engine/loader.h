@@ -20,6 +20,9 @@ QVector<LineRecord> loadProgram(const QString &text, Engine &engine);
 // assignments; without it no line is a setting assignment.
 LineRecord parseLine(const QString &text, const SettingTable *settings);
 
+// The verb names a loop (繰り返, くりかえ).
+bool hasLoopWord(const QString &verb);
+
 // Marks the particles of `particles` in record.work and fills verb,
 // objectText, targetText and argTexts. On return `particles` holds the
 // argument text of each particle ("" where the line lacks it).

@@ -14,11 +14,6 @@ namespace orvel {
 
 namespace {
 
-bool hasLoopWord(const QString &verb)
-{
-    return verb.contains(u"繰り返") || verb.contains(u"くりかえ");
-}
-
 // The line that closes a block loop (繰り返し終わり).
 bool isLoopEnd(const LineRecord &line)
 {
