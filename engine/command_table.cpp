@@ -119,13 +119,40 @@ static QStringList orderParticlesOnce(const QString &arguments, const QStringLis
     return result;
 }
 
+namespace {
+
+// The orderings of one argument text, one for each particle list and
+// count it was ordered by (a call site meets one or two).
+struct Ordering {
+    QStringList joshi;
+    int flags = 0;
+    OrderedArguments arguments;
+};
+struct Orderings {
+    mutable QVector<Ordering> byParticles;
+};
+
+}  // namespace
+
+OrderedArguments orderArguments(const QString &arguments, const QStringList &joshi, int flags)
+{
+    static FormCache<Orderings> orderings;
+    std::optional<Orderings> spare;
+    const Orderings &kept = orderings.get(arguments, spare, [](const QString &) { return Orderings{}; });
+    for (const Ordering &ordering : kept.byParticles) {
+        if (ordering.flags == flags
+            && (ordering.joshi.constData() == joshi.constData() || ordering.joshi == joshi))
+            return ordering.arguments;
+    }
+    QStringList parts = orderParticlesOnce(arguments, joshi, flags);
+    QString joined = parts.join(u',');
+    kept.byParticles.append({joshi, flags, {parts, joined}});
+    return {std::move(parts), std::move(joined)};
+}
+
 QStringList orderParticles(const QString &arguments, const QStringList &joshi, int flags)
 {
-    static FormCache<QStringList> orderedForms;
-    std::optional<QStringList> spare;
-    return orderedForms.get(compositeKey(joshi, arguments, flags), spare, [&](const QString &) {
-        return orderParticlesOnce(arguments, joshi, flags);
-    });
+    return orderArguments(arguments, joshi, flags).parts;
 }
 
 }  // namespace orvel

@@ -52,16 +52,14 @@ struct TextEqual {
 
 // One key for a form that depends on a list of short texts (particles,
 // names) and a text: each short text is written after its length, so no
-// two different inputs give the same key. `extra` is a small number the
-// form also depends on.
-inline QString compositeKey(const QStringList &parts, const QString &text, int extra = 0)
+// two different inputs give the same key.
+inline QString compositeKey(const QStringList &parts, const QString &text)
 {
     QString key;
-    qsizetype size = text.size() + 2;
+    qsizetype size = text.size() + 1;
     for (const QString &part : parts)
         size += part.size() + 1;
     key.reserve(size);
-    key += QChar(char16_t(extra));
     key += QChar(char16_t(parts.size()));
     for (const QString &part : parts) {
         key += QChar(char16_t(part.size()));

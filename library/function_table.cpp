@@ -25,7 +25,7 @@ CallResult callFunction(Engine &engine, const QString &name, const QString &argu
     }
     const QString ordered = entry->joshi.isEmpty()
         ? arguments
-        : orderParticles(arguments, entry->joshi, entry->flags).join(u',');
+        : orderArguments(arguments, entry->joshi, entry->flags).joined;
     CallResult result{true, QString()};
     if (!entry->handler)
         return result;
