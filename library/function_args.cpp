@@ -123,6 +123,7 @@ FunctionArguments fillSlots(Engine *engine, const QString &text, std::initialize
     FunctionArguments args;
     args.pieces_ = splitFunctionArguments(text);
     args.given_ = args.pieces_.size();
+    args.values_.reserve(slotList.size());
     qsizetype i = 0;
     for (const Slot &slot : slotList) {
         FunctionArguments::Value value{slot.type, slot.initialText, slot.initialNumber};
