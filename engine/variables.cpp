@@ -542,13 +542,25 @@ void writeElement(Variable &v, const Index &index, const QString &value)
 
 // The positions of "の" at which a name may be cut, from the right: each
 // leaves a non-empty prefix and a non-empty rest.
+QVector<qsizetype> findPathCuts(const QString &name)
+{
+    QVector<qsizetype> cuts;
+    for (qsizetype p = findLastOutside(name, QStringLiteral("の"), name.size() - 2); p > 0;
+         p = findLastOutside(name, QStringLiteral("の"), p - 1))
+        cuts.append(p);
+    return cuts;
+}
+
+FormCache<QVector<qsizetype>> pathCutForms;
+
 template <typename Visit>
 void forEachPathCut(const QString &name, Visit visit)
 {
     if (name.size() < 3 || !name.contains(u'の'))
         return;
-    for (qsizetype p = findLastOutside(name, QStringLiteral("の"), name.size() - 2); p > 0;
-         p = findLastOutside(name, QStringLiteral("の"), p - 1)) {
+    std::optional<QVector<qsizetype>> spare;
+    const QVector<qsizetype> cuts = pathCutForms.get(name, spare, findPathCuts);
+    for (const qsizetype p : cuts) {
         if (visit(p))
             return;
     }
