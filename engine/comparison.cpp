@@ -324,17 +324,17 @@ bool compareValue(Engine &engine, const TermValue &left, const QString &right, i
     if (form.rangeCode >= 0) {
         const QString low = evaluateTerm(engine, form.low);
         const QString high = evaluateTerm(engine, form.high);
-        return compareSides(engine, left.text, right, form.rangeCode, low, high);
+        return compareSides(engine, left.text(), right, form.rangeCode, low, high);
     }
     if (form.typeWord)
-        return compareSides(engine, left.text, form.typeText, form.typeCode, {}, {});
+        return compareSides(engine, left.text(), form.typeText, form.typeCode, {}, {});
     const TermValue r = evaluateWithNumber(engine, right);
     // Whole numbers on both sides: their texts need not be compared.
     if (left.number && r.number && isPlainWhole(*left.number) && isPlainWhole(*r.number)) {
         if (const auto result = relation(code, *left.number, *r.number))
             return *result;
     }
-    return compareSides(engine, left.text, r.text, code, {}, {});
+    return compareSides(engine, left.text(), r.text(), code, {}, {});
 }
 
 }  // namespace

@@ -341,20 +341,30 @@ TermValue evaluateWithNumber(Engine &engine, const QString &term)
     case TermKind::Constant:
         return {form.text, form.number};
     case TermKind::Name:
-        if (const Variable *v = findVariableByKey(engine, form.left))
+        if (const Variable *v = findVariableByKey(engine, form.left)) {
+            if (const auto whole = v->unwrittenWholeNumber())
+                return {QString(), double(*whole), true};
             return {v->value(), v->numericValue()};
+        }
         break;
     case TermKind::Arithmetic: {
         const double value = calculate(engine, form.text);
+        if (isPlainWhole(value))
+            return {QString(), value, true};
         QString text = numberToText(value);
-        return {text, isPlainWhole(value) ? std::optional(value) : parseNumericText(text)};
+        return {text, parseNumericText(text)};
     }
     default:
         break;
     }
     TermValue value{evaluateTerm(engine, term), std::nullopt};
-    value.number = parseNumericText(value.text);
+    value.number = parseNumericText(value.written);
     return value;
+}
+
+QString TermValue::text() const
+{
+    return numberOnly ? numberToText(*number) : written;
 }
 
 double evaluateNumber(Engine &engine, const QString &term)

@@ -21,8 +21,11 @@ double evaluateNumber(Engine &engine, const QString &term);
 // (parseNumericText), found without reading the text again where it is
 // already known.
 struct TermValue {
-    QString text;
+    QString written;  // the value, unless `numberOnly`
     std::optional<double> number;
+    bool numberOnly = false;  // the value is the whole number `number`, its text not made yet
+
+    QString text() const;
 };
 TermValue evaluateWithNumber(Engine &engine, const QString &term);
 

@@ -51,6 +51,11 @@ double Variable::number() const
     return number_;
 }
 
+std::optional<qint64> Variable::unwrittenWholeNumber() const
+{
+    return numberAhead_ ? std::optional<qint64>(qint64(number_)) : std::nullopt;
+}
+
 std::optional<double> Variable::numericValue() const
 {
     const double n = number();
@@ -401,7 +406,7 @@ Index readIndex(Engine &engine, const QString &indexText, bool wholeKey)
     const TermValue first = evaluateWithNumber(engine, form.first);
     if (!first.number) {
         index.isKey = true;
-        index.key = wholeKey && form.second ? engine.evaluate(indexText) : first.text;
+        index.key = wholeKey && form.second ? engine.evaluate(indexText) : first.text();
         return index;
     }
     index.first = toIndex(*first.number);

@@ -46,6 +46,9 @@ public:
     // The same when the whole text reads as a number (parseNumericText),
     // else nullopt.
     std::optional<double> numericValue() const;
+    // The whole number set by setWholeNumber while its text is not yet
+    // written, else nullopt.
+    std::optional<qint64> unwrittenWholeNumber() const;
 
     // Field n (n >= 1) as stored (still escaped), "" when there is none.
     // "、" and "，" separate fields like ",".
