@@ -36,8 +36,8 @@ public:
     // numberToText writes it; the text is written when it is first read
     // (reusing the old text's room when it can).
     void setWholeNumber(qint64 value);
-    // The text, for callers that change it in place (the split form is
-    // keyed to the text, so it notices).
+    // The text, for callers that change it in place (the split form and
+    // the number kept beside the text are let go).
     QString *valueSlot();
 
     // The value read as a number (toNumber), kept beside the text until
