@@ -263,12 +263,6 @@ RightForm makeRightForm(const QString &right)
 
 FormCache<RightForm> rightForms;
 
-// A whole number that numberToText writes exactly (and reads back the same).
-bool isPlainWhole(double value)
-{
-    return std::fabs(value) < 1e15 && value == std::trunc(value);
-}
-
 // The six relations between numbers; nullopt for any other code.
 std::optional<bool> relation(int code, double l, double r)
 {

@@ -13,7 +13,6 @@
 #include "keyed_table.h"
 #include "library/function_table.h"
 
-#include <cmath>
 #include <optional>
 
 namespace orvel {
@@ -307,9 +306,10 @@ void assignTerm(Engine &engine, const QString &target, const QString &term)
         setVariableNumber(engine, target, calculate(engine, form.text));
         return;
     }
+    // The left half of a join names the very variable the line assigns.
     Variable *held = form.kind == TermKind::Join ? findPlainTarget(engine, target) : nullptr;
-    if (!held || termForm(form.left, leftSpare).kind != TermKind::Name
-        || termForm(form.left, leftSpare).left != foldKey(target)) {
+    const TermForm *left = held ? &termForm(form.left, leftSpare) : nullptr;
+    if (!left || left->kind != TermKind::Name || findVariableByKey(engine, left->left) != held) {
         setVariable(engine, target, evaluateTerm(engine, term));
         return;
     }
@@ -325,12 +325,6 @@ void assignTerm(Engine &engine, const QString &target, const QString &term)
     } else {
         setVariable(engine, target, before + tail);
     }
-}
-
-// A whole number that numberToText writes exactly (and reads back the same).
-static bool isPlainWhole(double value)
-{
-    return std::fabs(value) < 1e15 && value == std::trunc(value);
 }
 
 TermValue evaluateWithNumber(Engine &engine, const QString &term)

@@ -283,7 +283,7 @@ QString numberToText(double value)
         return QStringLiteral("0");
     if (!std::isfinite(value))
         return QString::number(value);
-    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+    if (isPlainWhole(value)) {
         // whole numbers: the common case
         char16_t buffer[WholeNumberDigits];
         const qsizetype length = wholeNumberText(qint64(value), buffer);

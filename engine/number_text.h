@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <cmath>
 #include <optional>
 
 namespace orvel {
@@ -16,6 +17,13 @@ inline bool isNumericText(const QString &text) { return parseNumericText(text).h
 // The value of a text for calculation: the whole text when it reads as a
 // number, else the leading number of its narrow form, else 0.
 double toNumber(const QString &text);
+
+// A whole number below 1e15 in size: numberToText writes its digits
+// exactly, and they read back as the same number.
+inline bool isPlainWhole(double value)
+{
+    return std::fabs(value) < 1e15 && value == std::trunc(value);
+}
 
 // A double as text: at most 15 significant digits, no trailing zeros,
 // exponent form ("1E+15", "1E-05") outside 1e-5 .. 1e15.

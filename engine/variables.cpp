@@ -810,7 +810,7 @@ Variable *findPlainTarget(Engine &engine, const QString &name)
 
 void setVariableNumber(Engine &engine, const QString &name, double value)
 {
-    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+    if (isPlainWhole(value)) {
         std::optional<TargetForm> spare;
         const TargetForm &target = targetForms.get(name, spare, makeTargetForm);
         if (target.plain) {
