@@ -2,21 +2,21 @@
 // creates the engine and runs the script.
 #include "command_line.h"
 #include "console_user.h"
-#include "desktop_user.h"
+#include "desktop_session.h"
 #include "packer.h"
-#include "system_clipboard.h"
 #include "engine/engine.h"
 #include "engine/package.h"
 #include "engine/resource_tables.h"
 #include "engine/script_text.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 using namespace orvel;
@@ -75,22 +75,32 @@ bool runsPackage(const QString &exePath, const QStringList &args)
     return !exePath.isEmpty() && QFileInfo(exePath).completeBaseName().toUpper() != u"LUMORA";
 }
 
+// Where a run meets its user: the terminal, or the desktop session.
+struct RunSurroundings {
+    UserInteraction &user;
+    DesktopSession *desktop = nullptr;  // absent in console mode
+};
+
+qint32 todaysCheckNumber()
+{
+    return 0x4f72 ^ qint32(QDate::currentDate().toJulianDay());
+}
+
 // Runs the packaged program: the whole command line is the program's, the
 // attached files are extracted before the run and removed after it.
-int runPackage(const QString &exePath, const QStringList &args, UserInteraction &user, bool console)
+int runPackage(const QString &exePath, const QStringList &args, const RunSurroundings &at)
 {
-    SystemClipboard systemClipboard;  // outlives the engine
-    Engine engine(user);
-    if (!console)
-        engine.clipboard = &systemClipboard;
+    Engine engine(at.user);
+    if (at.desktop)
+        engine.clipboard = &at.desktop->clipboard();
     engine.runMode = RunMode::Packaged;
     engine.commandLineText = joinArguments(args);
-    const qint32 checkNumber = 0x4f72 ^ qint32(QDate::currentDate().toJulianDay());
-    if (!console)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::optional<QString> program = runningPackage().read(exePath, user);
-    if (!console)
-        QGuiApplication::restoreOverrideCursor();
+    const qint32 checkNumber = todaysCheckNumber();
+    if (at.desktop)
+        at.desktop->showBusy(true);
+    const std::optional<QString> program = runningPackage().read(exePath, at.user);
+    if (at.desktop)
+        at.desktop->showBusy(false);
     if (!program)
         return CannotStart;
     engine.run(*program, checkNumber, exePath, false);
@@ -98,21 +108,20 @@ int runPackage(const QString &exePath, const QStringList &args, UserInteraction 
     return engine.reportedErrors() > 0 ? ErrorsReported : Success;
 }
 
-int runInvocation(const Invocation &inv, UserInteraction &user, bool console)
+int runInvocation(const Invocation &inv, const RunSurroundings &at)
 {
-    SystemClipboard systemClipboard;  // outlives the engine
-    Engine engine(user);
-    if (!console)
-        engine.clipboard = &systemClipboard;
+    Engine engine(at.user);
+    if (at.desktop)
+        engine.clipboard = &at.desktop->clipboard();
     engine.runMode = RunMode::ScriptFile;
-    const qint32 checkNumber = 0x4f72 ^ qint32(QDate::currentDate().toJulianDay());
+    const qint32 checkNumber = todaysCheckNumber();
     QString script = inv.script;
     if (inv.action == Invocation::Action::AskForFile) {
-        if (console) {
+        if (!at.desktop) {
             print(stderr, usageText());
             return CannotStart;
         }
-        std::optional<QString> chosen = askForScript(user);
+        std::optional<QString> chosen = askForScript(at.user);
         if (!chosen || chosen->isEmpty())
             return Success;
         script = *chosen;
@@ -152,24 +161,26 @@ int main(int argc, char **argv)
         break;
     }
 
-    const bool console = inv.console || !hasDisplay();
-    if (console)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     ensureRuntimeFolder();
-    // In console mode the application object is not taken down at exit:
-    // its destructor would load the whole font configuration only to
-    // release it, which costs a short script more than its run. On the
-    // desktop it is, so that the clipboard is handed over to the desktop.
-    auto *app = new QApplication(argc, argv);
-    std::unique_ptr<QApplication> ownedApp(console ? nullptr : app);
-    QApplication::setApplicationName(QStringLiteral("Orvel"));
-    QApplication::setApplicationVersion(QStringLiteral(ORVEL_VERSION));
-    std::unique_ptr<UserInteraction> user;
-    if (console)
-        user = std::make_unique<ConsoleUser>(inv.answers);
-    else
-        user = std::make_unique<DesktopUser>();
+    std::unique_ptr<DesktopSession> desktop;
+    if (!inv.console && hasDisplay()) {
+        QString error;
+        desktop = openDesktopSession(argc, argv, error);
+        if (!desktop)
+            print(stderr, QStringLiteral("lumora: no desktop (%1); running in the terminal\n").arg(error));
+    }
+    // A console run needs no GUI library: its application object is Qt's
+    // core one.
+    std::optional<QCoreApplication> consoleApp;
+    if (!desktop)
+        consoleApp.emplace(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Orvel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVEL_VERSION));
+    std::optional<ConsoleUser> consoleUser;
+    if (!desktop)
+        consoleUser.emplace(inv.answers);
+    const RunSurroundings at{desktop ? desktop->user() : *consoleUser, desktop.get()};
     if (packaged)
-        return runPackage(exePath, args, *user, console);
-    return runInvocation(inv, *user, console);
+        return runPackage(exePath, args, at);
+    return runInvocation(inv, at);
 }
