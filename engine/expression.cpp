@@ -162,7 +162,8 @@ struct LiteralPiece {
 struct TermForm {
     TermKind kind = TermKind::Constant;
     QString text;   // Constant: the value; Arithmetic, Call, Name: the (trimmed) term
-    QString left;   // Join: left half; Call: name; Name: lookup key
+    QString left;   // Join: left half; Call: name
+    NameKey key;    // Name: lookup key
     QString right;  // Join: right half; Wrapped, Call: the text inside the brackets
     QVector<LiteralPiece> pieces;  // Literal: text and term pairs
     QString tail;   // Literal: written text after the last term
@@ -240,7 +241,7 @@ TermForm makeTermForm(const QString &term)
         }
     }
     form.kind = TermKind::Name;
-    form.left = foldKey(t);
+    form.key = NameKey(foldKey(t));
     return form;
 }
 
@@ -289,7 +290,7 @@ QString evaluateTerm(Engine &engine, const QString &term)
             return *value;
         return unknownTerm(engine, form.text, !form.right.isEmpty());
     case TermKind::Name:
-        if (const Variable *v = findVariableByKey(engine, form.left))
+        if (const Variable *v = findVariableByKey(engine, form.key))
             return v->value();
         if (auto value = lookupName(engine, form.text))
             return *value;
@@ -309,7 +310,7 @@ void assignTerm(Engine &engine, const QString &target, const QString &term)
     // The left half of a join names the very variable the line assigns.
     Variable *held = form.kind == TermKind::Join ? findPlainTarget(engine, target) : nullptr;
     const TermForm *left = held ? &termForm(form.left, leftSpare) : nullptr;
-    if (!left || left->kind != TermKind::Name || findVariableByKey(engine, left->left) != held) {
+    if (!left || left->kind != TermKind::Name || findVariableByKey(engine, left->key) != held) {
         setVariable(engine, target, evaluateTerm(engine, term));
         return;
     }
@@ -335,7 +336,7 @@ TermValue evaluateWithNumber(Engine &engine, const QString &term)
     case TermKind::Constant:
         return {form.text, form.number};
     case TermKind::Name:
-        if (const Variable *v = findVariableByKey(engine, form.left)) {
+        if (const Variable *v = findVariableByKey(engine, form.key)) {
             if (const auto whole = v->unwrittenWholeNumber())
                 return {QString(), double(*whole), true};
             return {v->value(), v->numericValue()};
@@ -366,7 +367,7 @@ double evaluateNumber(Engine &engine, const QString &term)
     std::optional<TermForm> spare;
     const TermForm &form = termForm(term, spare);
     if (form.kind == TermKind::Name) {
-        if (const Variable *v = findVariableByKey(engine, form.left))
+        if (const Variable *v = findVariableByKey(engine, form.key))
             return v->number();
     } else if (form.number) {
         return *form.number;

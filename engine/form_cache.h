@@ -18,21 +18,38 @@ namespace orvel {
 
 // A hash of the characters of a text (FNV-1a): the texts hashed here are
 // short names and terms, for which this costs less than qHash.
+inline size_t textHash(const QString &text) noexcept
+{
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *end = p + text.size();
+    quint64 h = 0xcbf29ce484222325ull;
+    for (; p != end; ++p)
+        h = (h ^ *p) * 0x100000001b3ull;
+    return size_t(h ^ (h >> 29));
+}
+
+// A lookup key with its hash made once: parsed forms keep these, so that a
+// name looked up in several tables, and on every run of its line, is not
+// hashed again.
+struct NameKey {
+    NameKey() = default;
+    explicit NameKey(QString key) : text(std::move(key)), hash(textHash(text)) {}
+    QString text;
+    size_t hash = textHash(QString());
+};
+
 struct TextHasher {
-    size_t operator()(const QString &text) const noexcept
-    {
-        const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
-        const char16_t *end = p + text.size();
-        quint64 h = 0xcbf29ce484222325ull;
-        for (; p != end; ++p)
-            h = (h ^ *p) * 0x100000001b3ull;
-        return size_t(h ^ (h >> 29));
-    }
+    using is_transparent = void;
+    size_t operator()(const QString &text) const noexcept { return textHash(text); }
+    size_t operator()(const NameKey &key) const noexcept { return key.hash; }
 };
 
 // Texts compare equal when they hold the same characters; compared here
 // without a call into the library for the short texts of names and terms.
 struct TextEqual {
+    using is_transparent = void;
+    bool operator()(const QString &a, const NameKey &b) const noexcept { return (*this)(a, b.text); }
+    bool operator()(const NameKey &a, const QString &b) const noexcept { return (*this)(a.text, b); }
     bool operator()(const QString &a, const QString &b) const noexcept
     {
         const qsizetype n = a.size();

@@ -41,6 +41,13 @@ public:
         auto it = index_.find(key);
         return it == index_.end() ? nullptr : &entries_[it->second];
     }
+    Entry *findKey(const NameKey &key)
+    {
+        if (entries_.isEmpty())
+            return nullptr;
+        auto it = index_.find(key);
+        return it == index_.end() ? nullptr : &entries_[it->second];
+    }
     const QVector<Entry> &inOrder() const { return entries_; }
     qsizetype size() const { return entries_.size(); }
     void clear()

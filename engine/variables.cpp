@@ -599,6 +599,11 @@ Variable *findVariable(Engine &engine, const QString &name)
 
 Variable *findVariableByKey(Engine &engine, const QString &key)
 {
+    return findVariableByKey(engine, NameKey(key));
+}
+
+Variable *findVariableByKey(Engine &engine, const NameKey &key)
+{
     if (engine.locals) {
         if (Variable *v = engine.locals->findKey(key))
             return v;
@@ -694,7 +699,7 @@ namespace {
 // or one that may be an element or a dictionary entry.
 struct TargetForm {
     bool plain = false;
-    QString key;        // plain: the lookup key; element: the key of the base
+    NameKey key;        // plain: the lookup key; element: the key of the base
     qsizetype open = -1;  // element: where its index opens
     bool closed = false;  // element: the index is closed by "）" or ")"
     QString base;       // element: the name before the index
@@ -708,12 +713,12 @@ TargetForm makeTargetForm(const QString &name)
     form.open = indexOpening(name);
     form.plain = form.open <= 0 && !pathCut;
     if (form.plain) {
-        form.key = foldKey(name);
+        form.key = NameKey(foldKey(name));
     } else if (form.open > 0) {
         const qsizetype close = std::max(name.lastIndexOf(u'）'), name.lastIndexOf(u')'));
         form.closed = close >= form.open;
         form.base = name.left(form.open);
-        form.key = foldKey(form.base);
+        form.key = NameKey(foldKey(form.base));
         if (form.closed)
             form.index = name.mid(form.open + 1, close - form.open - 1);
     }

@@ -156,6 +156,7 @@ Variable *findVariable(Engine &engine, const QString &name);
 
 // The same by a key already made with foldKey.
 Variable *findVariableByKey(Engine &engine, const QString &key);
+Variable *findVariableByKey(Engine &engine, const NameKey &key);
 
 // The text of `name` in the scope that holds it now, or nullptr.
 QString *findVariableSlot(Engine &engine, const QString &name);
