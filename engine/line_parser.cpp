@@ -170,7 +170,9 @@ MarkedForm markText(const QString &source, QStringList wanted)
     QString work = source;
     for (const QString &particle : std::as_const(wanted))
         markParticle(work, particle);
-    form.work = work;
+    // Marking a marked text again changes nothing: the text is then shared,
+    // so that a record marked by this form is known by it on its next run.
+    form.work = work == source ? form.input : work;
     form.parts = work.split(MarkChar);
     QStringList &parts = form.parts;
 
