@@ -10,7 +10,7 @@ namespace orvel {
 
 // Asks the top-level window whose title is exactly `title` to close, as
 // its close button would. False when no such window was found (always
-// without an X display, or in a build without X11).
+// without an X display, or when the X11 module cannot be loaded).
 bool closeWindowTitled(const QString &title);
 
 namespace commands {
@@ -25,3 +25,7 @@ void keepOpen(LineRecord &line, Engine &engine);
 }  // namespace commands
 
 }  // namespace orvel
+
+// The X11 module's entry, looked up by this name: closeWindowTitled for a
+// UTF-8 title on the display that DISPLAY names.
+extern "C" bool orvelCloseX11WindowTitled(const char *utf8Title);

@@ -3,7 +3,8 @@
 // that tests and ordinary runs can never take the machine down: the
 // recorder, which only notes what was asked, is what an engine gets unless
 // the environment variable LUMORA_ALLOW_SYSTEM_EXIT is "1"; then the
-// requests go to the system's login manager (logind) over D-Bus.
+// requests go to the system's login manager (logind) over D-Bus, through
+// the logind module (lumora_logind.so), loaded on the first request.
 #pragma once
 
 #include <QString>
@@ -64,7 +65,8 @@ private:
 };
 
 // Sends the requests to logind on the system bus, without interactive
-// authorization: a request the user is not allowed to make is refused.
+// authorization: a request the user is not allowed to make is refused, and
+// every request fails when the logind module cannot be loaded.
 class LogindPower : public PowerSeam {
 public:
     bool request(PowerOperation operation) override;
@@ -78,3 +80,7 @@ bool systemExitAllowed();
 std::unique_ptr<PowerSeam> makePowerSeam();
 
 }  // namespace orvel
+
+// The logind module's entry, looked up by this name: sends one request and
+// says whether logind accepted it.
+extern "C" bool orvelRequestFromLogind(orvel::PowerOperation operation);
