@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <QVector>
+#include <vector>
 
 namespace orvel {
 
@@ -18,46 +19,77 @@ QString foldKey(const QString &name);
 template <typename Entry>
 class KeyedTable {
 public:
+    // A table is never copied, so its entries are never shared and may be
+    // handed out for change without a copy-on-write check.
+    KeyedTable() = default;
+    KeyedTable(const KeyedTable &) = delete;
+    KeyedTable &operator=(const KeyedTable &) = delete;
+    KeyedTable(KeyedTable &&) = default;
+    KeyedTable &operator=(KeyedTable &&) = default;
+
     // Adds an entry under `name`; an existing key keeps its first entry.
     void add(const QString &name, Entry entry)
     {
-        if (!index_.try_emplace(foldKey(name), entries_.size()).second)
+        NameKey key(foldKey(name));
+        if (slotOf(key) >= 0)
             return;
+        if (size_t(entries_.size() + 1) * 4 > slots_.size() * 3)
+            grow();
+        place(qsizetype(entries_.size()), key.hash);
+        keys_.push_back(std::move(key));
         entries_.append(std::move(entry));
     }
-    const Entry *find(const QString &name) const
-    {
-        auto it = index_.find(foldKey(name));
-        return it == index_.end() ? nullptr : &entries_[it->second];
-    }
-    Entry *find(const QString &name)
-    {
-        auto it = index_.find(foldKey(name));
-        return it == index_.end() ? nullptr : &entries_[it->second];
-    }
+    const Entry *find(const QString &name) const { return at(slotOf(NameKey(foldKey(name)))); }
+    Entry *find(const QString &name) { return at(slotOf(NameKey(foldKey(name)))); }
     // By a key already made with foldKey.
-    Entry *findKey(const QString &key)
-    {
-        auto it = index_.find(key);
-        return it == index_.end() ? nullptr : &entries_[it->second];
-    }
-    Entry *findKey(const NameKey &key)
-    {
-        if (entries_.isEmpty())
-            return nullptr;
-        auto it = index_.find(key);
-        return it == index_.end() ? nullptr : &entries_[it->second];
-    }
+    Entry *findKey(const QString &key) { return at(slotOf(NameKey(key))); }
+    Entry *findKey(const NameKey &key) { return at(slotOf(key)); }
     const QVector<Entry> &inOrder() const { return entries_; }
     qsizetype size() const { return entries_.size(); }
     void clear()
     {
-        index_.clear();
+        slots_.clear();
+        keys_.clear();
         entries_.clear();
     }
 
 private:
-    std::unordered_map<QString, qsizetype, TextHasher, TextEqual> index_;
+    // Open addressing over a power-of-two number of slots, each holding an
+    // entry's position plus one (0: empty); entries are never removed one
+    // by one, so a lookup stops at the first empty slot.
+    qsizetype slotOf(const NameKey &key) const
+    {
+        if (entries_.isEmpty())
+            return -1;
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = key.hash & mask;; i = (i + 1) & mask) {
+            const qsizetype held = qsizetype(slots_[i]) - 1;
+            if (held < 0)
+                return -1;
+            const NameKey &candidate = keys_[size_t(held)];
+            if (candidate.hash == key.hash && TextEqual()(candidate.text, key.text))
+                return held;
+        }
+    }
+    const Entry *at(qsizetype position) const { return position < 0 ? nullptr : &entries_[position]; }
+    Entry *at(qsizetype position) { return const_cast<Entry *>(std::as_const(*this).at(position)); }
+    void place(qsizetype position, size_t hash)
+    {
+        const size_t mask = slots_.size() - 1;
+        size_t i = hash & mask;
+        while (slots_[i] != 0)
+            i = (i + 1) & mask;
+        slots_[i] = quint32(position + 1);
+    }
+    void grow()
+    {
+        slots_.assign(slots_.empty() ? 16 : slots_.size() * 2, 0);
+        for (size_t position = 0; position < keys_.size(); ++position)
+            place(qsizetype(position), keys_[position].hash);
+    }
+
+    std::vector<quint32> slots_;
+    std::vector<NameKey> keys_;
     QVector<Entry> entries_;
 };
 
