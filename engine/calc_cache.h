@@ -10,12 +10,26 @@
 
 namespace orvel {
 
+class Engine;
+
 struct PostfixToken {
     int op = 0;          // 0 operand, 1 "+", 2 "-", 3 "*", 4 "/", 5 "^", 6 "%", 7 "\"
     bool literal = false;  // operand already read as a number
     double number = 0;
     QString text;        // operand to evaluate
+    bool named = false;  // the operand is a plain name, looked up by `key`
+    NameKey key;
 };
+
+// An arithmetic expression in postfix order.
+using ArithmeticForm = QVector<PostfixToken>;
+
+// The postfix form of `expression`, its literal numbers read and its plain
+// names keyed.
+ArithmeticForm compileArithmetic(const QString &expression);
+
+// The value of an expression in postfix form, rounded to 15 places.
+double evaluateArithmetic(Engine &engine, const ArithmeticForm &form);
 
 class CalcCache {
 public:

@@ -6,6 +6,7 @@
 #include "engine.h"
 #include "expression.h"
 #include "number_text.h"
+#include "variables.h"
 
 #include <QVarLengthArray>
 #include <charconv>
@@ -166,7 +167,9 @@ QVector<QString> toPostfix(const QVector<QString> &tokens)
     return out;
 }
 
-QVector<PostfixToken> compile(const QString &expression)
+}  // namespace
+
+ArithmeticForm compileArithmetic(const QString &expression)
 {
     QVector<PostfixToken> form;
     for (const QString &token : toPostfix(Tokeniser().run(expression))) {
@@ -189,8 +192,18 @@ QVector<PostfixToken> compile(const QString &expression)
         form[0].literal = true;
         form[0].number = toNumber(form[0].text);
     }
+    for (PostfixToken &token : form) {
+        if (token.op == 0 && !token.literal) {
+            if (const NameKey *key = plainNameKey(token.text)) {
+                token.named = true;
+                token.key = *key;
+            }
+        }
+    }
     return form;
 }
+
+namespace {
 
 // Integer operands for "%" and "\": rounded to the nearest whole number,
 // halves to even; nullopt when out of range.
@@ -237,12 +250,25 @@ double roundTo15Places(double value)
     return rounded;
 }
 
-double evaluateForm(Engine &engine, const QVector<PostfixToken> &form)
+double operandValue(Engine &engine, const PostfixToken &token)
+{
+    if (token.literal)
+        return token.number;
+    if (token.named) {
+        if (const Variable *v = findVariableByKey(engine, token.key))
+            return v->number();
+    }
+    return evaluateNumber(engine, token.text);
+}
+
+}  // namespace
+
+double evaluateArithmetic(Engine &engine, const ArithmeticForm &form)
 {
     QVarLengthArray<double, 16> stack;
     for (const PostfixToken &token : form) {
         if (token.op == 0) {
-            stack.append(token.literal ? token.number : evaluateNumber(engine, token.text));
+            stack.append(operandValue(engine, token));
         } else if (stack.size() >= 2) {
             const double right = stack.last();
             stack.removeLast();
@@ -253,8 +279,6 @@ double evaluateForm(Engine &engine, const QVector<PostfixToken> &form)
     return stack.isEmpty() ? 0 : roundTo15Places(stack.front());
 }
 
-}  // namespace
-
 double calculate(Engine &engine, const QString &expression)
 {
     if (!engine.calcCache)
@@ -263,11 +287,11 @@ double calculate(Engine &engine, const QString &expression)
     if (const QVector<PostfixToken> *cached = engine.calcCache->find(expression)) {
         form = *cached;
     } else {
-        form = compile(expression);
+        form = compileArithmetic(expression);
         if (form.size() > 1)
             engine.calcCache->store(expression, form);
     }
-    return evaluateForm(engine, form);
+    return evaluateArithmetic(engine, form);
 }
 
 }  // namespace orvel

@@ -9,6 +9,7 @@
 #include "number_text.h"
 #include "text_search.h"
 #include "variables.h"
+#include "calc_cache.h"
 #include "form_cache.h"
 #include "keyed_table.h"
 #include "library/function_table.h"
@@ -168,6 +169,7 @@ struct TermForm {
     QVector<LiteralPiece> pieces;  // Literal: text and term pairs
     QString tail;   // Literal: written text after the last term
     std::optional<double> number;  // Constant: the value read as a number
+    ArithmeticForm arithmetic;     // Arithmetic: the postfix form
 };
 
 // The pieces of a 「」 literal: each ［term］ (up to the first ］ after its
@@ -227,6 +229,7 @@ TermForm makeTermForm(const QString &term)
     form.text = t;
     if (isArithmeticTerm(t)) {
         form.kind = TermKind::Arithmetic;
+        form.arithmetic = compileArithmetic(t);
         return form;
     }
     const QChar last = t.at(t.size() - 1);
@@ -267,6 +270,13 @@ QString literalValue(Engine &engine, const TermForm &form)
 
 }  // namespace
 
+const NameKey *plainNameKey(const QString &term)
+{
+    std::optional<TermForm> spare;
+    const TermForm &form = termForm(term, spare);
+    return form.kind == TermKind::Name && !spare ? &form.key : nullptr;
+}
+
 QString evaluateTerm(Engine &engine, const QString &term)
 {
     std::optional<TermForm> spare;
@@ -282,7 +292,7 @@ QString evaluateTerm(Engine &engine, const QString &term)
     case TermKind::Literal:
         return literalValue(engine, form);
     case TermKind::Arithmetic:
-        return numberToText(calculate(engine, form.text));
+        return numberToText(evaluateArithmetic(engine, form.arithmetic));
     case TermKind::Wrapped:
         return evaluateTerm(engine, form.right);
     case TermKind::Call:
@@ -304,7 +314,7 @@ void assignTerm(Engine &engine, const QString &target, const QString &term)
     std::optional<TermForm> spare, leftSpare;
     const TermForm &form = termForm(term, spare);
     if (form.kind == TermKind::Arithmetic) {
-        setVariableNumber(engine, target, calculate(engine, form.text));
+        setVariableNumber(engine, target, evaluateArithmetic(engine, form.arithmetic));
         return;
     }
     // The left half of a join names the very variable the line assigns.
@@ -343,7 +353,7 @@ TermValue evaluateWithNumber(Engine &engine, const QString &term)
         }
         break;
     case TermKind::Arithmetic: {
-        const double value = calculate(engine, form.text);
+        const double value = evaluateArithmetic(engine, form.arithmetic);
         if (isPlainWhole(value))
             return {QString(), value, true};
         QString text = numberToText(value);

@@ -2,6 +2,8 @@
 // calculator with its cache of parsed expressions, and comparisons.
 #pragma once
 
+#include "form_cache.h"
+
 #include <QString>
 #include <optional>
 
@@ -34,6 +36,11 @@ void assignTerm(Engine &engine, const QString &target, const QString &term);
 
 // The value of an arithmetic expression.
 double calculate(Engine &engine, const QString &expression);
+
+// The lookup key of `term` when evaluating it looks up a plain name (no
+// call, index, literal or arithmetic), else nullptr; the key is kept with
+// the term's parsed form.
+const NameKey *plainNameKey(const QString &term);
 
 // True when evaluateTerm hands `term` to calculate: a character other than
 // the last is an operator outside 「」 and （）.
