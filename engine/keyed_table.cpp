@@ -24,4 +24,11 @@ QString foldKey(const QString &name)
     return name;
 }
 
+NameKey lookupKey(const QString &name)
+{
+    static FormCache<NameKey> keys;
+    std::optional<NameKey> spare;
+    return keys.get(name, spare, [](const QString &text) { return NameKey(foldKey(text)); });
+}
+
 }  // namespace orvel

@@ -16,6 +16,9 @@ namespace orvel {
 // nothing to fold.
 QString foldKey(const QString &name);
 
+// The lookup key of a name, folded and hashed once per name text.
+NameKey lookupKey(const QString &name);
+
 template <typename Entry>
 class KeyedTable {
 public:
@@ -30,7 +33,7 @@ public:
     // Adds an entry under `name`; an existing key keeps its first entry.
     void add(const QString &name, Entry entry)
     {
-        NameKey key(foldKey(name));
+        NameKey key = lookupKey(name);
         if (slotOf(key) >= 0)
             return;
         if (size_t(entries_.size() + 1) * 4 > slots_.size() * 3)
@@ -39,8 +42,8 @@ public:
         keys_.push_back(std::move(key));
         entries_.append(std::move(entry));
     }
-    const Entry *find(const QString &name) const { return at(slotOf(NameKey(foldKey(name)))); }
-    Entry *find(const QString &name) { return at(slotOf(NameKey(foldKey(name)))); }
+    const Entry *find(const QString &name) const { return at(slotOf(lookupKey(name))); }
+    Entry *find(const QString &name) { return at(slotOf(lookupKey(name))); }
     // By a key already made with foldKey.
     Entry *findKey(const QString &key) { return at(slotOf(NameKey(key))); }
     Entry *findKey(const NameKey &key) { return at(slotOf(key)); }

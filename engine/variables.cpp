@@ -594,7 +594,7 @@ qsizetype indexOpening(const QString &name)
 
 Variable *findVariable(Engine &engine, const QString &name)
 {
-    return findVariableByKey(engine, foldKey(name));
+    return findVariableByKey(engine, lookupKey(name));
 }
 
 Variable *findVariableByKey(Engine &engine, const QString &key)
