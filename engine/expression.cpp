@@ -169,6 +169,8 @@ struct TermForm {
     QVector<LiteralPiece> pieces;  // Literal: text and term pairs
     QString tail;   // Literal: written text after the last term
     std::optional<double> number;  // Constant: the value read as a number
+    // Constant: the whole number whose text (numberToText) the value is.
+    std::optional<qint64> whole;
     ArithmeticForm arithmetic;     // Arithmetic: the postfix form
 };
 
@@ -205,6 +207,8 @@ TermForm makeTermForm(const QString &term)
     if (isNumericText(term)) {
         form.text = numberTerm(term);
         form.number = parseNumericText(form.text);
+        if (form.number && isPlainWhole(*form.number) && numberToText(*form.number) == form.text)
+            form.whole = qint64(*form.number);
         return form;
     }
     QString t = trimSpaces(term);
@@ -309,6 +313,36 @@ QString evaluateTerm(Engine &engine, const QString &term)
     return form.text;
 }
 
+namespace {
+
+// 〈XはY〉 and 〈Xは5〉 for a plain X that exists: the value is taken over
+// with its number, so that a whole number's text is not written for it.
+// False when the general assignment is needed.
+bool assignHeldValue(Engine &engine, const QString &target, const TermForm &form)
+{
+    if (form.kind == TermKind::Constant && form.whole) {
+        Variable *to = findPlainTarget(engine, target);
+        if (to)
+            to->setWholeNumber(*form.whole);
+        return to;
+    }
+    if (form.kind != TermKind::Name)
+        return false;
+    const Variable *from = findVariableByKey(engine, form.key);
+    Variable *to = from ? findPlainTarget(engine, target) : nullptr;
+    if (!to)
+        return false;
+    if (const auto whole = from->unwrittenWholeNumber()) {
+        to->setWholeNumber(*whole);
+    } else if (to != from) {
+        const QString value = from->value();
+        to->setValue(value);
+    }
+    return true;
+}
+
+}  // namespace
+
 void assignTerm(Engine &engine, const QString &target, const QString &term)
 {
     std::optional<TermForm> spare, leftSpare;
@@ -317,6 +351,8 @@ void assignTerm(Engine &engine, const QString &target, const QString &term)
         setVariableNumber(engine, target, evaluateArithmetic(engine, form.arithmetic));
         return;
     }
+    if (assignHeldValue(engine, target, form))
+        return;
     // The left half of a join names the very variable the line assigns.
     Variable *held = form.kind == TermKind::Join ? findPlainTarget(engine, target) : nullptr;
     const TermForm *left = held ? &termForm(form.left, leftSpare) : nullptr;

@@ -24,10 +24,9 @@ QString foldKey(const QString &name)
     return name;
 }
 
-NameKey lookupKey(const QString &name)
+const NameKey &lookupKey(const QString &name, std::optional<NameKey> &spare)
 {
     static FormCache<NameKey> keys;
-    std::optional<NameKey> spare;
     return keys.get(name, spare, [](const QString &text) { return NameKey(foldKey(text)); });
 }
 

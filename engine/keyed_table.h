@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <QVector>
+#include <optional>
 #include <vector>
 
 namespace orvel {
@@ -16,8 +17,9 @@ namespace orvel {
 // nothing to fold.
 QString foldKey(const QString &name);
 
-// The lookup key of a name, folded and hashed once per name text.
-NameKey lookupKey(const QString &name);
+// The lookup key of a name, folded and hashed once per name text (made
+// in `spare` when it is not kept).
+const NameKey &lookupKey(const QString &name, std::optional<NameKey> &spare);
 
 template <typename Entry>
 class KeyedTable {
@@ -33,7 +35,8 @@ public:
     // Adds an entry under `name`; an existing key keeps its first entry.
     void add(const QString &name, Entry entry)
     {
-        NameKey key = lookupKey(name);
+        std::optional<NameKey> spare;
+        NameKey key = lookupKey(name, spare);
         if (slotOf(key) >= 0)
             return;
         if (size_t(entries_.size() + 1) * 4 > slots_.size() * 3)
@@ -42,8 +45,16 @@ public:
         keys_.push_back(std::move(key));
         entries_.append(std::move(entry));
     }
-    const Entry *find(const QString &name) const { return at(slotOf(lookupKey(name))); }
-    Entry *find(const QString &name) { return at(slotOf(lookupKey(name))); }
+    const Entry *find(const QString &name) const
+    {
+        std::optional<NameKey> spare;
+        return at(slotOf(lookupKey(name, spare)));
+    }
+    Entry *find(const QString &name)
+    {
+        std::optional<NameKey> spare;
+        return at(slotOf(lookupKey(name, spare)));
+    }
     // By a key already made with foldKey.
     Entry *findKey(const QString &key) { return at(slotOf(NameKey(key))); }
     Entry *findKey(const NameKey &key) { return at(slotOf(key)); }

@@ -202,9 +202,14 @@ void repeat(LineRecord &line, Engine &engine)
         if (leaving() || bodyEnded)
             break;
         if (!counter.isEmpty()) {
-            const Variable *held = findVariable(engine, counter);
+            // A plain counter is found once for reading and counting on.
+            Variable *plain = findPlainTarget(engine, counter);
+            const Variable *held = plain ? plain : findVariable(engine, counter);
             const double value = held ? held->number() : toNumber(getVariable(engine, counter).value);
-            setVariableNumber(engine, counter, value + 1);
+            if (plain && isPlainWhole(value + 1))
+                plain->setWholeNumber(qint64(value + 1));
+            else
+                setVariableNumber(engine, counter, value + 1);
             if (hasLimit && value == limit)
                 break;
         }

@@ -594,7 +594,8 @@ qsizetype indexOpening(const QString &name)
 
 Variable *findVariable(Engine &engine, const QString &name)
 {
-    return findVariableByKey(engine, lookupKey(name));
+    std::optional<NameKey> spare;
+    return findVariableByKey(engine, lookupKey(name, spare));
 }
 
 Variable *findVariableByKey(Engine &engine, const QString &key)
