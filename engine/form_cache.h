@@ -110,10 +110,18 @@ public:
     {
         // A text seen lately is found by where its characters are: the slot
         // holds a share of them, so they cannot change or be freed meanwhile.
-        Recent &recent = recent_[(quintptr(text.constData()) >> 4) % RecentSlots];
+        const Recent &recent = recent_[(quintptr(text.constData()) >> 4) % RecentSlots];
         if (recent.form && recent.text.constData() == text.constData()
-            && recent.text.size() == text.size())
+            && recent.text.size() == text.size()) [[likely]]
             return *recent.form;
+        return find(text, spare, make);
+    }
+
+private:
+    template <typename Make>
+    [[gnu::noinline]] const Form &find(const QString &text, std::optional<Form> &spare, Make &make)
+    {
+        Recent &recent = recent_[(quintptr(text.constData()) >> 4) % RecentSlots];
         auto it = forms_.find(text);
         if (it == forms_.end()) {
             if (text.size() > MaxTextLength || forms_.size() >= MaxEntries)
@@ -126,7 +134,6 @@ public:
         return it->second;
     }
 
-private:
     static constexpr size_t RecentSlots = 61;
     struct Recent {
         QString text;
