@@ -103,19 +103,18 @@ void runBlock(Engine &engine, int fileIndex, qsizetype opener, int level, bool t
         if (depth > level) {
             runIt = taking;
         } else if (depth == level) {
-            const QString &source = line.source;
-            if (source == IfEnd)
+            if (line.ifPart == IfPart::End)
                 break;
-            if (source == u"他なら" || source == u"でないなら") {
+            if (line.ifPart == IfPart::Else) {
                 if (taking)
                     break;
                 taking = true;
                 ++b;
                 continue;
             }
-            if (source.startsWith(u"他でもし")) {
+            if (line.ifPart == IfPart::ElseIf) {
                 if (!taking) {
-                    QString rest = source.mid(4);
+                    QString rest = line.source.mid(4);
                     if (!rest.isEmpty() && (rest[0] == u' ' || rest[0] == u'\u3000' || rest[0] == u'、'))
                         rest.remove(0, 1);
                     LineRecord elseIf = line;

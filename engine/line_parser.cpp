@@ -115,6 +115,17 @@ void markParticle(QString &work, const QString &particle)
 
 }  // namespace
 
+static IfPart ifPartOf(const QString &source)
+{
+    if (source == u"もし終わり")
+        return IfPart::End;
+    if (source == u"他なら" || source == u"でないなら")
+        return IfPart::Else;
+    if (source.startsWith(u"他でもし"))
+        return IfPart::ElseIf;
+    return IfPart::None;
+}
+
 bool hasLoopWord(const QString &verb)
 {
     return verb.contains(u"繰り返") || verb.contains(u"くりかえ");
@@ -147,6 +158,7 @@ LineRecord parseLine(const QString &text, const SettingTable *settings)
             parseCommand(record);
     }
     record.closesLoop = endsLoop(record.verb);
+    record.ifPart = ifPartOf(text);
     return record;
 }
 

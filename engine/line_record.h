@@ -34,6 +34,14 @@ enum class LineKind {
     VerbCall = 10,
 };
 
+// What a line is to the もし block around it.
+enum class IfPart : quint8 {
+    None,
+    End,     // もし終わり
+    Else,    // 他なら, でないなら
+    ElseIf,  // 他でもし…
+};
+
 struct LineRecord {
     LineKind kind = LineKind::Command;
     CommandHandler handler = nullptr;  // resolved command or setting handler
@@ -45,6 +53,7 @@ struct LineRecord {
     QString targetText;
     QString spare;                     // bind slot for handlers
     bool closesLoop = false;           // the line ends a block loop (繰り返し終わり)
+    IfPart ifPart = IfPart::None;
     const MarkedForm *marked = nullptr;  // the last particles marked in work, kept by the parser
 };
 
