@@ -144,6 +144,7 @@ public:
     ProcedureTable procedures;
     VariableTable globals;
     std::shared_ptr<VariableTable> locals;  // present while a procedure runs
+    LocalTablePool localTables;
     // Named values visible to evaluation (EvaluateWithNames), when active.
     const QHash<QString, QString> *namedValues = nullptr;
 

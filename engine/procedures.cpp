@@ -123,11 +123,8 @@ struct ParameterList {
     bool malformed = false;   // a bracketed name without particle after a positional one
 };
 
-ParameterList parseParameters(const QString &text)
+ParameterList readParameters(const QString &text)
 {
-    static QHash<QString, ParameterList> cache;
-    if (auto it = cache.constFind(text); it != cache.constEnd())
-        return *it;
     ParameterList list;
     bool sawPlain = false;
     for (const QString &piece : text.split(u',')) {
@@ -150,8 +147,14 @@ ParameterList parseParameters(const QString &text)
             list.positional = true;
         list.parameters.append(parameter);
     }
-    cache.insert(text, list);
     return list;
+}
+
+// The parameter list of a procedure, read once per list text.
+const ParameterList &parseParameters(const QString &text, std::optional<ParameterList> &spare)
+{
+    static FormCache<ParameterList> lists;
+    return lists.get(text, spare, readParameters);
 }
 
 // The argument text of a positional call cut at its top-level commas,
@@ -295,7 +298,8 @@ void callProcedure(Engine &engine, const Procedure &found, const QString &argume
         bindings.append(binding);
     };
 
-    const ParameterList list = parseParameters(procedure.parameters);
+    std::optional<ParameterList> spareList;
+    const ParameterList &list = parseParameters(procedure.parameters, spareList);
     if (list.parameters.isEmpty()) {
         bool hasArguments = false;
         if (commandForm) {
@@ -345,7 +349,7 @@ void callProcedure(Engine &engine, const Procedure &found, const QString &argume
     std::shared_ptr<VariableTable> callerLocals = engine.locals;
     std::shared_ptr<VariableTable> locals;
     if (!list.parameters.isEmpty()) {
-        locals = std::make_shared<VariableTable>();
+        locals = engine.localTables.take();
         for (const Binding &binding : std::as_const(bindings))
             locals->assign(binding.parameter, binding.value);
     }
@@ -362,6 +366,8 @@ void callProcedure(Engine &engine, const Procedure &found, const QString &argume
                 setVariable(engine, binding.callerVariable, *value);
         }
     }
+    if (locals)
+        engine.localTables.giveBack(std::move(locals));
 }
 
 }  // namespace

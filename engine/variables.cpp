@@ -618,6 +618,23 @@ Variable *findVariableByKey(Engine &engine, const NameKey &key)
     return engine.globals.findKey(key);
 }
 
+std::shared_ptr<VariableTable> LocalTablePool::take()
+{
+    if (kept_.empty())
+        return std::make_shared<VariableTable>();
+    std::shared_ptr<VariableTable> table = std::move(kept_.back());
+    kept_.pop_back();
+    return table;
+}
+
+void LocalTablePool::giveBack(std::shared_ptr<VariableTable> &&table)
+{
+    if (table.use_count() != 1 || kept_.size() >= MaxKept)
+        return;
+    table->clear();
+    kept_.push_back(std::move(table));
+}
+
 QString *findVariableSlot(Engine &engine, const QString &name)
 {
     Variable *v = findVariable(engine, name);

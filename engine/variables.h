@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace orvel {
 
@@ -122,6 +123,19 @@ public:
         else
             add(name, Variable(name, value));
     }
+};
+
+// Tables for the variables of procedure calls: a call takes one and gives
+// it back when it returns, so that calls reuse the room of earlier ones.
+class LocalTablePool {
+public:
+    std::shared_ptr<VariableTable> take();
+    // Keeps `table` for a later call unless something else still holds it.
+    void giveBack(std::shared_ptr<VariableTable> &&table);
+
+private:
+    static constexpr size_t MaxKept = 256;
+    std::vector<std::shared_ptr<VariableTable>> kept_;
 };
 
 struct Lookup {
