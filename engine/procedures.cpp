@@ -21,34 +21,42 @@ namespace orvel {
 
 // --- the table ---------------------------------------------------------------
 
-static QString procedureKey(const QString &name)
+// The lookup key of a procedure name; a leading "!" is not part of it.
+static const NameKey &procedureKey(const QString &name, std::optional<NameKey> &spare)
 {
-    return foldKey(name.startsWith(u'!') ? name.mid(1) : name);
+    if (name.startsWith(u'!'))
+        return spare.emplace(foldKey(name.mid(1)));
+    return lookupKey(name, spare);
 }
 
 const Procedure *ProcedureTable::find(const QString &name) const
 {
-    auto it = index_.constFind(procedureKey(name));
-    return it == index_.constEnd() ? nullptr : &entries_[*it];
+    std::optional<NameKey> spare;
+    auto it = index_.find(procedureKey(name, spare));
+    return it == index_.end() ? nullptr : &entries_[it->second];
 }
 
 Procedure *ProcedureTable::find(const QString &name)
 {
-    auto it = index_.constFind(procedureKey(name));
-    return it == index_.constEnd() ? nullptr : &entries_[*it];
+    std::optional<NameKey> spare;
+    auto it = index_.find(procedureKey(name, spare));
+    return it == index_.end() ? nullptr : &entries_[it->second];
 }
 
 void ProcedureTable::replace(const Procedure &procedure)
 {
-    const QString key = procedureKey(procedure.name);
-    auto it = index_.constFind(key);
-    if (it != index_.constEnd()) {
-        entries_.remove(*it);
+    std::optional<NameKey> spare;
+    const NameKey key = procedureKey(procedure.name, spare);
+    auto it = index_.find(key);
+    if (it != index_.end()) {
+        entries_.remove(it->second);
         index_.clear();
-        for (qsizetype i = 0; i < entries_.size(); ++i)
-            index_.insert(procedureKey(entries_[i].name), i);
+        for (qsizetype i = 0; i < entries_.size(); ++i) {
+            std::optional<NameKey> entrySpare;
+            index_.emplace(procedureKey(entries_[i].name, entrySpare).text, i);
+        }
     }
-    index_.insert(key, entries_.size());
+    index_.emplace(key.text, entries_.size());
     entries_.append(procedure);
 }
 

@@ -35,7 +35,7 @@ public:
     void clear();
 
 private:
-    QHash<QString, qsizetype> index_;
+    std::unordered_map<QString, qsizetype, TextHasher, TextEqual> index_;
     QVector<Procedure> entries_;
 };
 

@@ -18,7 +18,8 @@ CallResult callFunction(Engine &engine, const QString &name, const QString &argu
 {
     const FunctionEntry *entry = engine.functions.find(name);
     if (!entry) {
-        const QString constant = resourceTable(QStringLiteral("named_constants")).value(name);
+        static const QHash<QString, QString> &constants = resourceTable(QStringLiteral("named_constants"));
+        const QString constant = constants.value(name);
         if (constant.isEmpty())
             return {};
         return {true, constant};
