@@ -29,17 +29,17 @@ std::optional<qint64> roundInto(double value, qint64 low, qint64 high)
 
 QString FunctionArguments::text(qsizetype i) const
 {
-    if (i < 0 || size_t(i) >= values_.size())
+    if (i < 0 || i >= values_.size())
         return {};
-    const Value &v = values_[size_t(i)];
+    const Value &v = values_[i];
     return v.type == Slot::Type::Text ? v.text : QString::number(v.number);
 }
 
 qint32 FunctionArguments::number(qsizetype i) const
 {
-    if (i < 0 || size_t(i) >= values_.size())
+    if (i < 0 || i >= values_.size())
         return 0;
-    const Value &v = values_[size_t(i)];
+    const Value &v = values_[i];
     return v.type == Slot::Type::Text ? textToInt32(v.text).value_or(0) : v.number;
 }
 
@@ -123,12 +123,11 @@ FunctionArguments fillSlots(Engine *engine, const QString &text, std::initialize
     FunctionArguments args;
     args.pieces_ = splitFunctionArguments(text);
     args.given_ = args.pieces_.size();
-    args.values_.reserve(slotList.size());
     qsizetype i = 0;
     for (const Slot &slot : slotList) {
         FunctionArguments::Value value{slot.type, slot.initialText, slot.initialNumber};
         if (i < args.pieces_.size()) {
-            const QString &piece = args.pieces_[i];
+            const QString &piece = args.pieces_.at(i);
             const QString v = engine ? evaluateTerm(*engine, piece) : piece;
             switch (slot.type) {
             case Slot::Type::Text:
@@ -144,7 +143,7 @@ FunctionArguments fillSlots(Engine *engine, const QString &text, std::initialize
                 break;
             }
         }
-        args.values_.push_back(std::move(value));
+        args.values_.append(std::move(value));
         ++i;
     }
     return args;

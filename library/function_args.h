@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QString>
+#include <QVarLengthArray>
 #include <QStringList>
 
 #include <initializer_list>
@@ -60,7 +61,7 @@ private:
         QString text;
         qint32 number;
     };
-    std::vector<Value> values_;
+    QVarLengthArray<Value, 4> values_;
     QStringList pieces_;
     qsizetype given_ = 0;
 };
