@@ -134,7 +134,7 @@ private:
         return it->second;
     }
 
-    static constexpr size_t RecentSlots = 61;
+    static constexpr size_t RecentSlots = 251;
     struct Recent {
         QString text;
         const Form *form = nullptr;
