@@ -13,6 +13,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -106,6 +107,34 @@ private:
     std::vector<Node> nodes_;
 };
 
+// When every element reads as a number and elements with equal numbers are
+// equal texts, the selection below gives the sorted order whatever it does
+// with ties: that order is made directly. False (nothing moved) otherwise.
+bool sortPlainly(QVector<Item> &items, const std::vector<std::optional<double>> &values)
+{
+    const qsizetype n = items.size();
+    std::vector<qsizetype> order(static_cast<size_t>(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!values[size_t(i)])
+            return false;
+        order[size_t(i)] = i;
+    }
+    const auto valueAt = [&values](qsizetype i) { return *values[size_t(i)]; };
+    std::stable_sort(order.begin(), order.end(),
+                     [&valueAt](qsizetype a, qsizetype b) { return valueAt(a) < valueAt(b); });
+    for (size_t k = 1; k < order.size(); ++k) {
+        const Item &a = items[order[k - 1]], &b = items[order[k]];
+        if (valueAt(order[k - 1]) == valueAt(order[k]) && (a.key != b.key || a.payload != b.payload))
+            return false;
+    }
+    QVector<Item> sorted;
+    sorted.reserve(n);
+    for (const qsizetype from : order)
+        sorted.append(std::move(items[from]));
+    items = std::move(sorted);
+    return true;
+}
+
 // The selection sort of the numeric and date methods: for each position in
 // turn, the remaining element with the first least value moves there by a
 // swap. Each element is compared with the last value that could be read;
@@ -113,6 +142,8 @@ private:
 // Done with a tree of minima, so it takes n log n steps.
 void selectionSort(QVector<Item> &items, const std::vector<std::optional<double>> &readValues)
 {
+    if (sortPlainly(items, readValues))
+        return;
     const qsizetype n = items.size();
     std::vector<std::optional<double>> values = readValues;
     std::vector<double> leaves(static_cast<size_t>(n));
