@@ -43,9 +43,13 @@ void addTo(Engine &engine, const QString &name, double delta)
         engine.reportError(35, box::IconWarning);
         return;
     }
-    const Variable *held = findPlainTarget(engine, name);
+    Variable *held = findPlainTarget(engine, name);
     const auto old = held ? held->numericValue() : parseNumericText(currentValue(engine, name));
-    setVariableNumber(engine, name, old ? *old + delta : delta);
+    const double sum = old ? *old + delta : delta;
+    if (held)
+        held->setNumber(sum);
+    else
+        setVariableNumber(engine, name, sum);
 }
 
 }  // namespace

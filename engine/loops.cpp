@@ -206,8 +206,8 @@ void repeat(LineRecord &line, Engine &engine)
             Variable *plain = findPlainTarget(engine, counter);
             const Variable *held = plain ? plain : findVariable(engine, counter);
             const double value = held ? held->number() : toNumber(getVariable(engine, counter).value);
-            if (plain && isPlainWhole(value + 1))
-                plain->setWholeNumber(qint64(value + 1));
+            if (plain)
+                plain->setNumber(value + 1);
             else
                 setVariableNumber(engine, counter, value + 1);
             if (hasLimit && value == limit)

@@ -78,6 +78,14 @@ void Variable::setWholeNumber(qint64 value)
     numberAhead_ = true;
 }
 
+void Variable::setNumber(double value)
+{
+    if (isPlainWhole(value))
+        setWholeNumber(qint64(value));
+    else
+        setValue(numberToText(value));
+}
+
 void Variable::writeNumber() const
 {
     char16_t digits[WholeNumberDigits];
@@ -833,17 +841,10 @@ Variable *findPlainTarget(Engine &engine, const QString &name)
 
 void setVariableNumber(Engine &engine, const QString &name, double value)
 {
-    if (isPlainWhole(value)) {
-        std::optional<TargetForm> spare;
-        const TargetForm &target = targetForms.get(name, spare, makeTargetForm);
-        if (target.plain) {
-            if (Variable *v = findVariableByKey(engine, target.key)) {
-                v->setWholeNumber(qint64(value));
-                return;
-            }
-        }
-    }
-    setVariable(engine, name, numberToText(value));
+    if (Variable *v = findPlainTarget(engine, name))
+        v->setNumber(value);
+    else
+        setVariable(engine, name, numberToText(value));
 }
 
 void declareLocalVariables(Engine &engine, const QStringList &names)

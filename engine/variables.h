@@ -37,6 +37,8 @@ public:
     // numberToText writes it; the text is written when it is first read
     // (reusing the old text's room when it can).
     void setWholeNumber(qint64 value);
+    // Sets the value to the text of a number (numberToText).
+    void setNumber(double value);
     // The text, for callers that change it in place (the split form and
     // the number kept beside the text are let go).
     QString *valueSlot();
