@@ -42,5 +42,19 @@ if grep -q "い" "$work/out"; then
   echo "FAIL cancel-stops: the run went on after キャンセル"; failures=$((failures + 1))
 fi
 
+# A console run starts without the libraries of windows, D-Bus and X11:
+# they are loaded only by the runs that use them.
+LD_DEBUG=libs "$lumora" --console "$work/hi.kiv" >/dev/null 2>"$work/loaded"
+for library in libQt6Gui libQt6Widgets libQt6DBus libX11; do
+  if grep -q "calling init: .*/$library\." "$work/loaded"; then
+    echo "FAIL console-libraries: a console run loaded $library"
+    failures=$((failures + 1))
+  fi
+done
+grep -q "calling init: .*/libQt6Core\." "$work/loaded" || {
+  echo "FAIL console-libraries: the loader's list of libraries was not read"
+  failures=$((failures + 1))
+}
+
 [ "$failures" -eq 0 ] && echo "all command-line checks passed"
 exit "$failures"
