@@ -10,13 +10,21 @@ static const QString LineBreak = QStringLiteral("\r\n");
 
 bool lineHasKey(QStringView line, QStringView key)
 {
-    return line.size() > key.size() && line[key.size()] == u'='
-           && line.left(key.size()).compare(key, Qt::CaseInsensitive) == 0;
+    if (line.size() <= key.size() || line[key.size()] != u'=')
+        return false;
+    const QStringView written = line.left(key.size());
+    return written == key || written.compare(key, Qt::CaseInsensitive) == 0;
 }
 
 QString dictionaryLine(const QString &key, const QString &value)
 {
-    return key + u'=' + escapeValue(value);
+    const QString escaped = escapeValue(value);
+    QString line;
+    line.reserve(key.size() + 1 + escaped.size());
+    line += key;
+    line += u'=';
+    line += escaped;
+    return line;
 }
 
 // The start and length of the first line that holds `key`; start -1 when none.
