@@ -19,6 +19,17 @@ namespace {
 
 const QString LineBreak = QStringLiteral("\r\n");
 
+// Whether `text` holds a CR LF: CRs are found by the library's fast
+// character search, which a two-character search is not.
+bool hasLineBreak(QStringView text)
+{
+    for (qsizetype at = text.indexOf(u'\r'); at >= 0; at = text.indexOf(u'\r', at + 1)) {
+        if (at + 1 < text.size() && text[at + 1] == u'\n')
+            return true;
+    }
+    return false;
+}
+
 // Element and row numbers beyond this are not stored (the value is left
 // as it was): a list that long could not be held.
 constexpr qint64 MaxParts = qint64(1) << 24;
@@ -282,7 +293,7 @@ void Variable::setRow(qint64 r, const QString &text)
     keys_.clear();
     keysBuilt_ = false;
     partsChanged();
-    if (text.contains(LineBreak)) {
+    if (hasLineBreak(text)) {
         // the row is several rows now: keep the text, split again later
         join();
         kind_ = Split::None;
@@ -349,7 +360,7 @@ void Variable::dictSet(const QString &key, const QString &value)
             keysBuilt_ = false;
     }
     partsChanged();
-    if (line.contains(LineBreak)) {
+    if (hasLineBreak(line)) {
         join();
         kind_ = Split::None;
         starts_.clear();

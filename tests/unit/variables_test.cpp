@@ -337,6 +337,26 @@ TEST(VariableView, AgreesWithTheText)
     EXPECT_EQ(v.value(), q(u"new"));
 }
 
+TEST(VariableView, ARowWrittenWithALineBreakBecomesRows)
+{
+    const struct {
+        const char16_t *row;
+        const char16_t *second;  // row 2 afterwards
+    } cases[] = {
+        {u"a\r\nb", u"b"},
+        {u"a\rb\r\nc", u"c"},  // a lone CR before the line break
+        {u"a\rb", u"3,4"},       // a lone CR breaks nothing
+        {u"a\r", u"3,4"},
+        {u"\r\n", u""},
+    };
+    for (const auto &c : cases) {
+        Variable v(q(u"X"), q(u"1,2\r\n3,4"));
+        ASSERT_EQ(v.row(2), q(u"3,4"));
+        v.setRow(1, q(c.row));
+        EXPECT_EQ(v.row(2), q(c.second)) << q(c.row).toStdString();
+    }
+}
+
 TEST(VariableView, LargeArrayByIndex)
 {
     TestEngine t;
