@@ -438,15 +438,21 @@ Index readIndex(Engine &engine, const QString &indexText, bool wholeKey)
 
 bool isFieldSeparator(QChar c)
 {
-    return c == u',' || c == u'、' || c == u'，';
+    const char16_t u = c.unicode();
+    // Digits, letters and most other characters lie between "," and "、":
+    // one comparison tells them.
+    if (u > u',' && u < u'、')
+        return false;
+    return u == u',' || u == u'、' || u == u'，';
 }
 
 // Where the field that starts at `start` ends: its separator, or the end.
 qsizetype fieldEnd(const QString &text, qsizetype start)
 {
     const QChar *data = text.constData();
+    const qsizetype size = text.size();
     qsizetype i = start;
-    while (i < text.size() && !isFieldSeparator(data[i]))
+    while (i < size && !isFieldSeparator(data[i]))
         ++i;
     return i;
 }
