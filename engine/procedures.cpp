@@ -7,6 +7,7 @@
 #include "conditions.h"
 #include "control_commands.h"
 #include "engine.h"
+#include "expression.h"
 #include "form_cache.h"
 #include "loader.h"
 #include "number_text.h"
@@ -14,6 +15,8 @@
 #include "script_text.h"
 #include "text_search.h"
 #include "variables.h"
+
+#include <QVarLengthArray>
 
 #include <pthread.h>
 
@@ -290,20 +293,20 @@ void callProcedure(Engine &engine, const Procedure &found, const QString &argume
 
     struct Binding {
         QString parameter;
-        QString value;
+        TermValue value;         // a whole number computed is kept as a number
         QString callerVariable;  // the variable the argument named, if any
     };
-    QVector<Binding> bindings;
+    QVarLengthArray<Binding, 4> bindings;
     auto bind = [&engine, &bindings](const QString &parameter, const QString &argument) {
-        Binding binding{parameter, QString(), QString()};
+        Binding binding{parameter, {}, QString()};
         const Lookup variable = argument.isEmpty() ? Lookup() : getVariable(engine, argument);
         if (variable.found) {
-            binding.value = variable.value;
+            binding.value.written = variable.value;
             binding.callerVariable = argument;
-        } else {
-            binding.value = engine.evaluate(argument);
+        } else if (!argument.isEmpty()) {
+            binding.value = evaluateWithNumber(engine, argument);
         }
-        bindings.append(binding);
+        bindings.append(std::move(binding));
     };
 
     std::optional<ParameterList> spareList;
@@ -358,8 +361,11 @@ void callProcedure(Engine &engine, const Procedure &found, const QString &argume
     std::shared_ptr<VariableTable> locals;
     if (!list.parameters.isEmpty()) {
         locals = engine.localTables.take();
-        for (const Binding &binding : std::as_const(bindings))
-            locals->assign(binding.parameter, binding.value);
+        for (const Binding &binding : std::as_const(bindings)) {
+            locals->assign(binding.parameter, binding.value.written);
+            if (binding.value.numberOnly)
+                locals->find(binding.parameter)->setWholeNumber(qint64(*binding.value.number));
+        }
     }
     engine.locals = locals;
     engine.lastResult.clear();
