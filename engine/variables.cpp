@@ -457,9 +457,45 @@ qsizetype fieldEnd(const QString &text, qsizetype start)
     return i;
 }
 
+// Where each field of a row starts, kept for the row read last: reading a
+// table cell by cell along a row then cuts the row once, not once a cell.
+// The row is known by its characters' place, which cannot be taken by
+// another text while the share kept here holds them.
+struct RowFields {
+    QString row;
+    QList<qsizetype> starts;  // empty until the same row is read twice
+};
+
+RowFields &lastRowRead()
+{
+    static RowFields kept;
+    return kept;
+}
+
+const QList<qsizetype> &fieldStarts(const QString &text)
+{
+    RowFields &kept = lastRowRead();
+    const bool same = kept.row.constData() == text.constData() && kept.row.size() == text.size();
+    if (!same) {
+        kept.row = text;
+        kept.starts.clear();
+    } else if (kept.starts.isEmpty()) {
+        for (qsizetype start = 0; start <= text.size(); start = fieldEnd(text, start) + 1)
+            kept.starts.append(start);
+    }
+    return kept.starts;
+}
+
 // Field n (n >= 1) of a text, as stored; "" when there is none.
 QString nthField(const QString &text, qint64 n)
 {
+    if (const QList<qsizetype> &starts = fieldStarts(text); !starts.isEmpty()) {
+        if (n > starts.size())
+            return QString();
+        const qsizetype start = starts[n - 1];
+        const qsizetype end = n < starts.size() ? starts[n] - 1 : text.size();
+        return text.mid(start, end - start);
+    }
     qsizetype start = 0;
     for (qint64 k = 1; start <= text.size(); ++k) {
         const qsizetype end = fieldEnd(text, start);

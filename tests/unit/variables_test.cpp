@@ -150,6 +150,35 @@ TEST(Variables, ElementReads)
     }
 }
 
+TEST(Variables, CellsReadAlongARowFollowItsWrites)
+{
+    TestEngine t;
+    setVariable(t.engine, q(u"X"), q(u"a,,c、d\r\n1,2"));
+    setVariable(t.engine, q(u"X（2,3）"), q(u"3"));  // the rows are parts now
+    // Each row is read cell by cell twice, so that its cut form is used.
+    const struct {
+        const char16_t *index;
+        const char16_t *expected;
+    } reads[] = {
+        {u"1,1", u"a"}, {u"1,2", u""}, {u"1,3", u"c"}, {u"1,4", u"d"}, {u"1,5", u""},
+        {u"1,1", u"a"}, {u"1,4", u"d"}, {u"1,9", u""}, {u"1,3", u"c"},
+        {u"2,3", u"3"}, {u"2,1", u"1"}, {u"2,3", u"3"}, {u"2,4", u""},
+    };
+    for (const auto &r : reads)
+        EXPECT_EQ(getVariable(t.engine, q(u"X"), q(r.index)).value, q(r.expected)) << q(r.index).toStdString();
+    // A cell written is read anew, in the row read last and in another.
+    setVariable(t.engine, q(u"X（2,1）"), q(u"z"));
+    EXPECT_EQ(getVariable(t.engine, q(u"X"), q(u"2,1")).value, q(u"z"));
+    EXPECT_EQ(getVariable(t.engine, q(u"X"), q(u"2,1")).value, q(u"z"));
+    setVariable(t.engine, q(u"X（1,4）"), q(u"e"));
+    EXPECT_EQ(getVariable(t.engine, q(u"X"), q(u"1,4")).value, q(u"e"));
+    EXPECT_EQ(getVariable(t.engine, q(u"X"), q(u"1,1")).value, q(u"a"));
+    // The same text in another variable gives the same cells.
+    setVariable(t.engine, q(u"Y"), getVariable(t.engine, q(u"X")).value);
+    EXPECT_EQ(getVariable(t.engine, q(u"Y"), q(u"1,4")).value, q(u"e"));
+    EXPECT_EQ(getVariable(t.engine, q(u"Y"), q(u"1,4")).value, q(u"e"));
+}
+
 TEST(Variables, ElementWrites)
 {
     const struct {
