@@ -11,6 +11,7 @@
 #include "number_text.h"
 #include "text_search.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvel {
@@ -522,11 +523,56 @@ void appendWithCommas(QString &out, QStringView part)
 
 // The text with field n (n >= 1) replaced, fields added when it has fewer;
 // every separator becomes ",". The text around the field is copied whole.
+// The text with the field from `start` to `end` replaced by `stored`.
+QString withField(const QString &text, qsizetype start, qsizetype end, const QString &stored)
+{
+    const QStringView view(text);
+    QString out;
+    out.reserve(text.size() - (end - start) + stored.size());
+    appendWithCommas(out, view.left(start));
+    out += stored;
+    appendWithCommas(out, view.mid(end));
+    return out;
+}
+
+bool holdsFieldSeparator(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), isFieldSeparator);
+}
+
+// replaceField for the row cut last, whose cut moves with the write.
+QString replaceKnownField(const QString &text, qint64 n, const QString &stored, RowFields &kept)
+{
+    QList<qsizetype> &starts = kept.starts;
+    QString out;
+    if (n <= starts.size()) {
+        const qsizetype start = starts[n - 1];
+        const qsizetype end = n < starts.size() ? starts[n] - 1 : text.size();
+        out = withField(text, start, end, stored);
+        for (qsizetype k = n; k < starts.size(); ++k)
+            starts[k] += stored.size() - (end - start);
+    } else {
+        const qsizetype commas = n - starts.size();
+        out.reserve(text.size() + commas + stored.size());
+        appendWithCommas(out, QStringView(text));
+        out += QString(commas, u',');
+        out += stored;
+        for (qsizetype k = 1; k <= commas; ++k)
+            starts.append(text.size() + k);
+    }
+    if (holdsFieldSeparator(stored))
+        starts.clear();
+    kept.row = out;
+    return out;
+}
+
 QString replaceField(const QString &text, qint64 n, const QString &stored)
 {
     if (n > MaxParts)
         return text;
-    const QStringView view(text);
+    RowFields &kept = lastRowRead();
+    if (!text.isEmpty() && !fieldStarts(text).isEmpty())
+        return replaceKnownField(text, n, stored, kept);
     qint64 fields = text.isEmpty() ? 0 : 1;  // the fields up to `start`
     qsizetype start = 0;
     while (fields > 0 && fields < n) {
@@ -538,18 +584,17 @@ QString replaceField(const QString &text, qint64 n, const QString &stored)
     }
     QString out;
     if (fields == n) {
-        const qsizetype end = fieldEnd(text, start);
-        out.reserve(text.size() - (end - start) + stored.size());
-        appendWithCommas(out, view.left(start));
-        out += stored;
-        appendWithCommas(out, view.mid(end));
+        out = withField(text, start, fieldEnd(text, start), stored);
     } else {
         const qint64 commas = n - std::max<qint64>(fields, 1);
         out.reserve(text.size() + commas + stored.size());
-        appendWithCommas(out, view);
+        appendWithCommas(out, QStringView(text));
         out += QString(commas, u',');
         out += stored;
     }
+    // Known as the row seen last, so that a next write to it cuts it.
+    kept.row = out;
+    kept.starts.clear();
     return out;
 }
 

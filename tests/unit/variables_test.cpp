@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace orvel;
 using orvel::testing::TestEngine;
 
@@ -177,6 +179,34 @@ TEST(Variables, CellsReadAlongARowFollowItsWrites)
     setVariable(t.engine, q(u"Y"), getVariable(t.engine, q(u"X")).value);
     EXPECT_EQ(getVariable(t.engine, q(u"Y"), q(u"1,4")).value, q(u"e"));
     EXPECT_EQ(getVariable(t.engine, q(u"Y"), q(u"1,4")).value, q(u"e"));
+}
+
+TEST(Variables, RandomCellWritesAndReadsAgreeWithAPlainTable)
+{
+    const QStringList values{q(u"1"), q(u""), q(u"a,b"), q(u"長い値です"), q(u"x、y"), q(u"{z}")};
+    std::mt19937 random(2024);
+    TestEngine t;
+    for (int round = 0; round < 20; ++round) {
+        setVariable(t.engine, q(u"T"), QString());
+        QList<QStringList> table;  // what the cells hold, unescaped
+        for (int step = 0; step < 60; ++step) {
+            const qsizetype r = qsizetype(random() % 3) + 1, c = qsizetype(random() % 6) + 1;
+            const QString index = QString::number(r) + u',' + QString::number(c);
+            if (random() % 2) {
+                const QString value = values[qsizetype(random() % values.size())];
+                setVariable(t.engine, q(u"T（") + index + q(u"）"), value);
+                while (table.size() < r)
+                    table.append(QStringList{QString()});
+                while (table[r - 1].size() < c)
+                    table[r - 1].append(QString());
+                table[r - 1][c - 1] = value;
+            } else {
+                const QString expected = r <= table.size() ? table[r - 1].value(c - 1) : QString();
+                ASSERT_EQ(getVariable(t.engine, q(u"T"), index).value, expected)
+                    << "round " << round << " step " << step << " (" << index.toStdString() << ")";
+            }
+        }
+    }
 }
 
 TEST(Variables, ElementWrites)
