@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -135,10 +136,21 @@ int runInvocation(const Invocation &inv, const RunSurroundings &at)
     return engine.reportedErrors() > 0 ? ErrorsReported : Success;
 }
 
+// Large texts are a script's everyday work (a file read whole, a text
+// built up): their blocks come from the heap, and up to 128 MB freed at its
+// top is kept for the next ones, instead of each being mapped afresh and
+// paid for again page by page.
+void keepLargeBlocksForReuse()
+{
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
+    keepLargeBlocksForReuse();
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
