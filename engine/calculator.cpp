@@ -1,7 +1,8 @@
 // The arithmetic calculator. An expression is tokenised once, turned into
-// postfix order with its literal numbers already read, and kept in the
-// run's CalcCache under its text; evaluating it again only evaluates its
-// named operands. Operators: + - * / ^ % \ (and their full-width forms).
+// postfix order with its literal numbers read and its plain names keyed,
+// and kept with the term that holds it (or, for a text handed to
+// calculate, in the run's CalcCache); evaluating it again only evaluates
+// its named operands. Operators: + - * / ^ % \ (and their full-width forms).
 #include "calc_cache.h"
 #include "engine.h"
 #include "expression.h"
