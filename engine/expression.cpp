@@ -361,7 +361,13 @@ void assignTerm(Engine &engine, const QString &target, const QString &term)
         return;
     }
     // 〈XはX＆…〉: the joined text is added to X's own text, which is then
-    // not copied, unless evaluating it changed X meanwhile.
+    // not copied. A written text is added at once: nothing is evaluated.
+    std::optional<TermForm> rightSpare;
+    if (const TermForm &right = termForm(form.right, rightSpare); right.kind == TermKind::Constant) {
+        held->valueSlot()->append(right.text);
+        return;
+    }
+    // Otherwise X is looked at again, in case evaluating the rest changed it.
     QString before = held->value();
     const QString tail = evaluateTerm(engine, form.right);
     held = findPlainTarget(engine, target);
