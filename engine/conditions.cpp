@@ -10,8 +10,6 @@ namespace orvel {
 
 namespace {
 
-const QString IfEnd = QStringLiteral("もし終わり");
-
 // The ［］ groups of a condition, in order. Brackets inside 「」, （） and
 // () do not open or close a group.
 QStringList conditionGroups(const QString &text)
@@ -57,11 +55,12 @@ bool scanBlocks(Engine &engine, ProgramFile &file, qsizetype from, bool nested, 
     const qsizetype count = file.lines.size();
     for (qsizetype b = from; b < count; ++b) {
         const QString &source = file.lines[b].source;
+        const bool ends = file.lines[b].ifPart == IfPart::End;
         if (source.startsWith(u"もし")) {
-            if (source != IfEnd && source.endsWith(u"なら") && !file.ifClosed[b]) {
+            if (!ends && source.endsWith(u"なら") && !file.ifClosed[b]) {
                 if (!scanBlocks(engine, file, b + 1, true, b))
                     return false;
-            } else if (source == IfEnd && !file.ifClosed[b]) {
+            } else if (ends && !file.ifClosed[b]) {
                 ++file.ifDepth[b];
                 file.ifClosed[b] = 1;
                 return true;

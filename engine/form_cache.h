@@ -110,7 +110,7 @@ public:
     {
         // A text seen lately is found by where its characters are: the slot
         // holds a share of them, so they cannot change or be freed meanwhile.
-        const Recent &recent = recent_[(quintptr(text.constData()) >> 4) % RecentSlots];
+        const Recent &recent = recentSlot(text);
         if (recent.form && recent.text.constData() == text.constData()
             && recent.text.size() == text.size()) [[likely]]
             return *recent.form;
@@ -121,7 +121,7 @@ private:
     template <typename Make>
     [[gnu::noinline]] const Form &find(const QString &text, std::optional<Form> &spare, Make &make)
     {
-        Recent &recent = recent_[(quintptr(text.constData()) >> 4) % RecentSlots];
+        Recent &recent = recentSlot(text);
         auto it = forms_.find(text);
         if (it == forms_.end()) {
             if (text.size() > MaxTextLength || forms_.size() >= MaxEntries)
@@ -139,6 +139,10 @@ private:
         QString text;
         const Form *form = nullptr;
     };
+    Recent &recentSlot(const QString &text)
+    {
+        return recent_[(quintptr(text.constData()) >> 4) % RecentSlots];
+    }
     Recent recent_[RecentSlots];
     std::unordered_map<QString, Form, TextHasher, TextEqual> forms_;
 };

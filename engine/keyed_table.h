@@ -50,13 +50,8 @@ public:
         std::optional<NameKey> spare;
         return at(slotOf(lookupKey(name, spare)));
     }
-    Entry *find(const QString &name)
-    {
-        std::optional<NameKey> spare;
-        return at(slotOf(lookupKey(name, spare)));
-    }
-    // By a key already made with foldKey.
-    Entry *findKey(const QString &key) { return at(slotOf(NameKey(key))); }
+    Entry *find(const QString &name) { return const_cast<Entry *>(std::as_const(*this).find(name)); }
+    // By a lookup key already made.
     Entry *findKey(const NameKey &key) { return at(slotOf(key)); }
     const QVector<Entry> &inOrder() const { return entries_; }
     qsizetype size() const { return entries_.size(); }

@@ -487,6 +487,12 @@ const QList<qsizetype> &fieldStarts(const QString &text)
     return kept.starts;
 }
 
+// Where field n (1 <= n <= starts.size()) of a cut text ends.
+qsizetype fieldEndOf(const QList<qsizetype> &starts, qint64 n, qsizetype textSize)
+{
+    return n < starts.size() ? starts[n] - 1 : textSize;
+}
+
 // Field n (n >= 1) of a text, as stored; "" when there is none.
 QString nthField(const QString &text, qint64 n)
 {
@@ -494,8 +500,7 @@ QString nthField(const QString &text, qint64 n)
         if (n > starts.size())
             return QString();
         const qsizetype start = starts[n - 1];
-        const qsizetype end = n < starts.size() ? starts[n] - 1 : text.size();
-        return text.mid(start, end - start);
+        return text.mid(start, fieldEndOf(starts, n, text.size()) - start);
     }
     qsizetype start = 0;
     for (qint64 k = 1; start <= text.size(); ++k) {
@@ -521,8 +526,6 @@ void appendWithCommas(QString &out, QStringView part)
     }
 }
 
-// The text with field n (n >= 1) replaced, fields added when it has fewer;
-// every separator becomes ",". The text around the field is copied whole.
 // The text with the field from `start` to `end` replaced by `stored`.
 QString withField(const QString &text, qsizetype start, qsizetype end, const QString &stored)
 {
@@ -532,6 +535,17 @@ QString withField(const QString &text, qsizetype start, qsizetype end, const QSt
     appendWithCommas(out, view.left(start));
     out += stored;
     appendWithCommas(out, view.mid(end));
+    return out;
+}
+
+// The text with `commas` empty fields' separators and then `stored` added.
+QString withFieldsAdded(const QString &text, qsizetype commas, const QString &stored)
+{
+    QString out;
+    out.reserve(text.size() + commas + stored.size());
+    appendWithCommas(out, QStringView(text));
+    out += QString(commas, u',');
+    out += stored;
     return out;
 }
 
@@ -547,16 +561,13 @@ QString replaceKnownField(const QString &text, qint64 n, const QString &stored, 
     QString out;
     if (n <= starts.size()) {
         const qsizetype start = starts[n - 1];
-        const qsizetype end = n < starts.size() ? starts[n] - 1 : text.size();
+        const qsizetype end = fieldEndOf(starts, n, text.size());
         out = withField(text, start, end, stored);
         for (qsizetype k = n; k < starts.size(); ++k)
             starts[k] += stored.size() - (end - start);
     } else {
         const qsizetype commas = n - starts.size();
-        out.reserve(text.size() + commas + stored.size());
-        appendWithCommas(out, QStringView(text));
-        out += QString(commas, u',');
-        out += stored;
+        out = withFieldsAdded(text, commas, stored);
         for (qsizetype k = 1; k <= commas; ++k)
             starts.append(text.size() + k);
     }
@@ -566,6 +577,8 @@ QString replaceKnownField(const QString &text, qint64 n, const QString &stored, 
     return out;
 }
 
+// The text with field n (n >= 1) replaced, fields added when it has fewer;
+// every separator becomes ",". The text around the field is copied whole.
 QString replaceField(const QString &text, qint64 n, const QString &stored)
 {
     if (n > MaxParts)
@@ -582,16 +595,8 @@ QString replaceField(const QString &text, qint64 n, const QString &stored)
         start = end + 1;
         ++fields;
     }
-    QString out;
-    if (fields == n) {
-        out = withField(text, start, fieldEnd(text, start), stored);
-    } else {
-        const qint64 commas = n - std::max<qint64>(fields, 1);
-        out.reserve(text.size() + commas + stored.size());
-        appendWithCommas(out, QStringView(text));
-        out += QString(commas, u',');
-        out += stored;
-    }
+    QString out = fields == n ? withField(text, start, fieldEnd(text, start), stored)
+                              : withFieldsAdded(text, n - std::max<qint64>(fields, 1), stored);
     // Known as the row seen last, so that a next write to it cuts it.
     kept.row = out;
     kept.starts.clear();
@@ -702,11 +707,6 @@ Variable *findVariable(Engine &engine, const QString &name)
 {
     std::optional<NameKey> spare;
     return findVariableByKey(engine, lookupKey(name, spare));
-}
-
-Variable *findVariableByKey(Engine &engine, const QString &key)
-{
-    return findVariableByKey(engine, NameKey(key));
 }
 
 Variable *findVariableByKey(Engine &engine, const NameKey &key)

@@ -170,8 +170,7 @@ Variable *findPlainTarget(Engine &engine, const QString &name);
 // The pointer is good until the next variable is created.
 Variable *findVariable(Engine &engine, const QString &name);
 
-// The same by a key already made with foldKey.
-Variable *findVariableByKey(Engine &engine, const QString &key);
+// The same by a lookup key (lookupKey, or one kept in a parsed form).
 Variable *findVariableByKey(Engine &engine, const NameKey &key);
 
 // The text of `name` in the scope that holds it now, or nullptr.

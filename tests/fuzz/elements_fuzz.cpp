@@ -34,23 +34,14 @@ void checkVariable(const QString &text, const uint8_t *ops, size_t count)
     for (size_t i = 0; i < count && i < 64; ++i) {
         const qint64 n = (ops[i] >> 2) % 9 + 1;
         const QString part = QString::number(ops[i]);
-        switch (ops[i] % 4) {
-        case 0:
-            if (v.field(n) != splitFields(expected).value(n - 1))
-                std::abort();
-            break;
-        case 1:
-            v.setField(n, part);
-            expected = written(splitFields(expected), n, part, QStringLiteral(","));
-            break;
-        case 2:
-            if (v.row(n) != splitRows(expected).value(n - 1))
-                std::abort();
-            break;
-        case 3:
-            v.setRow(n, part);
-            expected = written(splitRows(expected), n, part, QStringLiteral("\r\n"));
-            break;
+        // Bit 1 chooses rows over fields, bit 0 a write over a read.
+        const bool rows = ops[i] & 2;
+        const QStringList parts = rows ? splitRows(expected) : splitFields(expected);
+        if (ops[i] & 1) {
+            rows ? v.setRow(n, part) : v.setField(n, part);
+            expected = written(parts, n, part, rows ? QStringLiteral("\r\n") : QStringLiteral(","));
+        } else if ((rows ? v.row(n) : v.field(n)) != parts.value(n - 1)) {
+            std::abort();
         }
         if ((ops[i] & 0x40) && v.value() != expected)
             std::abort();
