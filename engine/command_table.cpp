@@ -137,7 +137,7 @@ struct Orderings {
 OrderedArguments orderArguments(const QString &arguments, const QStringList &joshi, int flags)
 {
     static FormCache<Orderings> orderings;
-    std::optional<Orderings> spare;
+    FormSpare<Orderings> spare;
     const Orderings &kept = orderings.get(arguments, spare, [](const QString &) { return Orderings{}; });
     for (const Ordering &ordering : kept.byParticles) {
         if (ordering.flags == flags

@@ -313,7 +313,7 @@ bool compareSides(Engine &engine, QString l, QString r, int code, const QString 
 // The left side evaluated, the right side still a term.
 bool compareValue(Engine &engine, const TermValue &left, const QString &right, int code)
 {
-    std::optional<RightForm> spare;
+    FormSpare<RightForm> spare;
     const RightForm &form = rightForms.get(right, spare, makeRightForm);
     if (form.rangeCode >= 0) {
         const QString low = evaluateTerm(engine, form.low);
@@ -370,7 +370,7 @@ FormCache<ComparisonForm> comparisonForms;
 
 bool evaluateComparison(Engine &engine, const QString &condition, int defaultCode)
 {
-    std::optional<ComparisonForm> spare;
+    FormSpare<ComparisonForm> spare;
     const ComparisonForm &form = comparisonForms.get(condition, spare, makeComparisonForm);
     const int code = form.suffix >= 0 ? form.suffix : defaultCode;
     if (form.split.at < 0) {

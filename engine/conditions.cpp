@@ -208,7 +208,7 @@ FormCache<QStringList> conditionForms;
 
 bool evaluateCondition(Engine &engine, const QString &condition, int defaultCode, bool any)
 {
-    std::optional<QStringList> spare;
+    FormSpare<QStringList> spare;
     const QStringList &groups = conditionForms.get(condition, spare, conditionGroups);
     if (groups.isEmpty())
         return evaluateComparison(engine, condition, defaultCode);
@@ -233,7 +233,7 @@ void pairIfBlocks(Engine &engine, ProgramFile &file)
 
 void executeIf(Engine &engine, const LineRecord &record)
 {
-    std::optional<IfForm> spare;
+    FormSpare<IfForm> spare;
     const IfForm &form = ifForms.get(record.objectText, spare, makeIfForm);
     if (!form.valid) {
         engine.reportError(2, box::IconWarning);

@@ -147,7 +147,7 @@ bool Engine::runFile(const QString &fileName, qint32 flag, bool preserve)
 
 void Engine::runComnd(const QString &line)
 {
-    std::optional<StatementForm> spare;
+    FormSpare<StatementForm> spare;
     const StatementForm &form = statementForms->get(line, spare, [this](const QString &text) {
         return StatementForm{parseLine(text, &settings)};
     });

@@ -254,7 +254,7 @@ TermForm makeTermForm(const QString &term)
 
 FormCache<TermForm> termForms;
 
-const TermForm &termForm(const QString &term, std::optional<TermForm> &spare)
+const TermForm &termForm(const QString &term, FormSpare<TermForm> &spare)
 {
     return termForms.get(term, spare, makeTermForm);
 }
@@ -276,14 +276,14 @@ QString literalValue(Engine &engine, const TermForm &form)
 
 const NameKey *plainNameKey(const QString &term)
 {
-    std::optional<TermForm> spare;
+    FormSpare<TermForm> spare;
     const TermForm &form = termForm(term, spare);
     return form.kind == TermKind::Name && !spare ? &form.key : nullptr;
 }
 
 QString evaluateTerm(Engine &engine, const QString &term)
 {
-    std::optional<TermForm> spare;
+    FormSpare<TermForm> spare;
     const TermForm &form = termForm(term, spare);
     switch (form.kind) {
     case TermKind::Constant:
@@ -345,7 +345,7 @@ bool assignHeldValue(Engine &engine, const QString &target, const TermForm &form
 
 void assignTerm(Engine &engine, const QString &target, const QString &term)
 {
-    std::optional<TermForm> spare, leftSpare;
+    FormSpare<TermForm> spare, leftSpare;
     const TermForm &form = termForm(term, spare);
     if (form.kind == TermKind::Arithmetic) {
         setVariableNumber(engine, target, evaluateArithmetic(engine, form.arithmetic));
@@ -362,7 +362,7 @@ void assignTerm(Engine &engine, const QString &target, const QString &term)
     }
     // 〈XはX＆…〉: the joined text is added to X's own text, which is then
     // not copied. A written text is added at once: nothing is evaluated.
-    std::optional<TermForm> rightSpare;
+    FormSpare<TermForm> rightSpare;
     if (const TermForm &right = termForm(form.right, rightSpare); right.kind == TermKind::Constant) {
         held->valueSlot()->append(right.text);
         return;
@@ -382,7 +382,7 @@ void assignTerm(Engine &engine, const QString &target, const QString &term)
 
 TermValue evaluateWithNumber(Engine &engine, const QString &term)
 {
-    std::optional<TermForm> spare;
+    FormSpare<TermForm> spare;
     const TermForm &form = termForm(term, spare);
     switch (form.kind) {
     case TermKind::Constant:
@@ -416,7 +416,7 @@ QString TermValue::text() const
 
 double evaluateNumber(Engine &engine, const QString &term)
 {
-    std::optional<TermForm> spare;
+    FormSpare<TermForm> spare;
     const TermForm &form = termForm(term, spare);
     if (form.kind == TermKind::Name) {
         if (const Variable *v = findVariableByKey(engine, form.key))

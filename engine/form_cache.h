@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
@@ -97,6 +98,11 @@ struct std::__is_fast_hash<orvel::TextHasher> : std::false_type {};
 
 namespace orvel {
 
+// Room for a form that is not kept, owned by the caller that asked for it.
+// Empty unless used: a form is large and most are kept.
+template <typename Form>
+using FormSpare = std::unique_ptr<Form>;
+
 template <typename Form>
 class FormCache {
 public:
@@ -106,7 +112,7 @@ public:
     // The form of `text`: the kept one, else made by `make(text)` and kept
     // when there is room; when there is none it is placed in `spare`.
     template <typename Make>
-    const Form &get(const QString &text, std::optional<Form> &spare, Make &&make)
+    const Form &get(const QString &text, FormSpare<Form> &spare, Make &&make)
     {
         // A text seen lately is found by where its characters are: the slot
         // holds a share of them, so they cannot change or be freed meanwhile.
@@ -119,13 +125,13 @@ public:
 
 private:
     template <typename Make>
-    [[gnu::noinline]] const Form &find(const QString &text, std::optional<Form> &spare, Make &make)
+    [[gnu::noinline]] const Form &find(const QString &text, FormSpare<Form> &spare, Make &make)
     {
         Recent &recent = recentSlot(text);
         auto it = forms_.find(text);
         if (it == forms_.end()) {
             if (text.size() > MaxTextLength || forms_.size() >= MaxEntries)
-                return spare.emplace(make(text));
+                return *(spare = std::make_unique<Form>(make(text)));
             Form form = make(text);
             it = forms_.emplace(text, std::move(form)).first;
         }

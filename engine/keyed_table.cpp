@@ -24,7 +24,7 @@ QString foldKey(const QString &name)
     return name;
 }
 
-const NameKey &lookupKey(const QString &name, std::optional<NameKey> &spare)
+const NameKey &lookupKey(const QString &name, FormSpare<NameKey> &spare)
 {
     static FormCache<NameKey> keys;
     return keys.get(name, spare, [](const QString &text) { return NameKey(foldKey(text)); });

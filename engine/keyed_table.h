@@ -19,7 +19,7 @@ QString foldKey(const QString &name);
 
 // The lookup key of a name, folded and hashed once per name text (made
 // in `spare` when it is not kept).
-const NameKey &lookupKey(const QString &name, std::optional<NameKey> &spare);
+const NameKey &lookupKey(const QString &name, FormSpare<NameKey> &spare);
 
 template <typename Entry>
 class KeyedTable {
@@ -35,7 +35,7 @@ public:
     // Adds an entry under `name`; an existing key keeps its first entry.
     void add(const QString &name, Entry entry)
     {
-        std::optional<NameKey> spare;
+        FormSpare<NameKey> spare;
         NameKey key = lookupKey(name, spare);
         if (slotOf(key) >= 0)
             return;
@@ -47,7 +47,7 @@ public:
     }
     const Entry *find(const QString &name) const
     {
-        std::optional<NameKey> spare;
+        FormSpare<NameKey> spare;
         return at(slotOf(lookupKey(name, spare)));
     }
     Entry *find(const QString &name) { return const_cast<Entry *>(std::as_const(*this).find(name)); }

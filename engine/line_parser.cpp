@@ -228,7 +228,7 @@ bool keptFor(const MarkedForm *kept, const LineRecord &record, qsizetype count,
 }
 
 const MarkedForm &markedForm(LineRecord &record, const QStringList &wanted,
-                             std::optional<MarkedForm> &spare)
+                             FormSpare<MarkedForm> &spare)
 {
     QVarLengthArray<const QString *, MaxParticles> particles;
     for (const QString &particle : wanted)
@@ -259,7 +259,7 @@ void applyMarking(LineRecord &record, const MarkedForm &form)
 
 QStringList markParticles(LineRecord &record, QStringList &particles)
 {
-    std::optional<MarkedForm> spare;
+    FormSpare<MarkedForm> spare;
     const MarkedForm &form = markedForm(record, particles.mid(0, MaxParticles), spare);
     applyMarking(record, form);
     for (qsizetype i = 0; i < particles.size(); ++i)

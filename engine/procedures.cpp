@@ -25,37 +25,37 @@ namespace orvel {
 // --- the table ---------------------------------------------------------------
 
 // The lookup key of a procedure name; a leading "!" is not part of it.
-static const NameKey &procedureKey(const QString &name, std::optional<NameKey> &spare)
+static const NameKey &procedureKey(const QString &name, FormSpare<NameKey> &spare)
 {
     if (name.startsWith(u'!'))
-        return spare.emplace(foldKey(name.mid(1)));
+        return *(spare = std::make_unique<NameKey>(foldKey(name.mid(1))));
     return lookupKey(name, spare);
 }
 
 const Procedure *ProcedureTable::find(const QString &name) const
 {
-    std::optional<NameKey> spare;
+    FormSpare<NameKey> spare;
     auto it = index_.find(procedureKey(name, spare));
     return it == index_.end() ? nullptr : &entries_[it->second];
 }
 
 Procedure *ProcedureTable::find(const QString &name)
 {
-    std::optional<NameKey> spare;
+    FormSpare<NameKey> spare;
     auto it = index_.find(procedureKey(name, spare));
     return it == index_.end() ? nullptr : &entries_[it->second];
 }
 
 void ProcedureTable::replace(const Procedure &procedure)
 {
-    std::optional<NameKey> spare;
+    FormSpare<NameKey> spare;
     const NameKey key = procedureKey(procedure.name, spare);
     auto it = index_.find(key);
     if (it != index_.end()) {
         entries_.remove(it->second);
         index_.clear();
         for (qsizetype i = 0; i < entries_.size(); ++i) {
-            std::optional<NameKey> entrySpare;
+            FormSpare<NameKey> entrySpare;
             index_.emplace(procedureKey(entries_[i].name, entrySpare).text, i);
         }
     }
@@ -162,7 +162,7 @@ ParameterList readParameters(const QString &text)
 }
 
 // The parameter list of a procedure, read once per list text.
-const ParameterList &parseParameters(const QString &text, std::optional<ParameterList> &spare)
+const ParameterList &parseParameters(const QString &text, FormSpare<ParameterList> &spare)
 {
     static FormCache<ParameterList> lists;
     return lists.get(text, spare, readParameters);
@@ -188,7 +188,7 @@ QStringList cutPositionalArguments(QString text)
     return parts;
 }
 
-const QStringList &positionalArguments(const QString &text, std::optional<QStringList> &spare)
+const QStringList &positionalArguments(const QString &text, FormSpare<QStringList> &spare)
 {
     static FormCache<QStringList> argumentForms;
     return argumentForms.get(text, spare, cutPositionalArguments);
@@ -309,7 +309,7 @@ void callProcedure(Engine &engine, const Procedure &found, const QString &argume
         bindings.append(std::move(binding));
     };
 
-    std::optional<ParameterList> spareList;
+    FormSpare<ParameterList> spareList;
     const ParameterList &list = parseParameters(procedure.parameters, spareList);
     if (list.parameters.isEmpty()) {
         bool hasArguments = false;
@@ -335,7 +335,7 @@ void callProcedure(Engine &engine, const Procedure &found, const QString &argume
     } else if (list.positional) {
         const QString text =
             commandForm ? callingRecord(engine, argumentText, record).objectText : argumentText;
-        std::optional<QStringList> spare;
+        FormSpare<QStringList> spare;
         const QStringList &arguments = positionalArguments(text, spare);
         for (qsizetype i = 0; i < arguments.size() && i < list.parameters.size(); ++i)
             bind(list.parameters[i].name, arguments[i]);

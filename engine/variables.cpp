@@ -421,7 +421,7 @@ qint64 toIndex(double value)
 Index readIndex(Engine &engine, const QString &indexText, bool wholeKey)
 {
     Index index;
-    std::optional<IndexForm> spare;
+    FormSpare<IndexForm> spare;
     const IndexForm &form = indexForms.get(indexText, spare, splitIndex);
     const TermValue first = evaluateWithNumber(engine, form.first);
     if (!first.number) {
@@ -674,7 +674,7 @@ void forEachPathCut(const QString &name, Visit visit)
 {
     if (name.size() < 3 || !name.contains(u'の'))
         return;
-    std::optional<QVector<qsizetype>> spare;
+    FormSpare<QVector<qsizetype>> spare;
     const QVector<qsizetype> cuts = pathCutForms.get(name, spare, findPathCuts);
     for (const qsizetype p : cuts) {
         if (visit(p))
@@ -705,7 +705,7 @@ qsizetype indexOpening(const QString &name)
 
 Variable *findVariable(Engine &engine, const QString &name)
 {
-    std::optional<NameKey> spare;
+    FormSpare<NameKey> spare;
     return findVariableByKey(engine, lookupKey(name, spare));
 }
 
@@ -855,7 +855,7 @@ FormCache<TargetForm> targetForms;
 
 void setVariable(Engine &engine, const QString &name, const QString &value)
 {
-    std::optional<TargetForm> spare;
+    FormSpare<TargetForm> spare;
     const TargetForm &target = targetForms.get(name, spare, makeTargetForm);
     if (target.plain) {
         if (Variable *v = findVariableByKey(engine, target.key))
@@ -932,7 +932,7 @@ void setVariable(Engine &engine, const QString &name, const QString &value)
 
 Variable *findPlainTarget(Engine &engine, const QString &name)
 {
-    std::optional<TargetForm> spare;
+    FormSpare<TargetForm> spare;
     const TargetForm &target = targetForms.get(name, spare, makeTargetForm);
     return target.plain ? findVariableByKey(engine, target.key) : nullptr;
 }

@@ -75,7 +75,7 @@ static QStringList splitOnce(const QString &whole)
 QStringList splitFunctionArguments(const QString &whole)
 {
     static FormCache<QStringList> pieceForms;
-    std::optional<QStringList> spare;
+    FormSpare<QStringList> spare;
     return pieceForms.get(whole, spare, splitOnce);
 }
 
