@@ -248,7 +248,7 @@ TermForm makeTermForm(const QString &term)
         }
     }
     form.kind = TermKind::Name;
-    form.key = NameKey(foldKey(t));
+    form.key = keptKey(t);
     return form;
 }
 

@@ -1,6 +1,8 @@
 // Case-insensitive keys for the engine's tables.
 #include "keyed_table.h"
 
+#include <unordered_set>
+
 namespace orvel {
 
 static bool needsFolding(QChar c)
@@ -24,10 +26,28 @@ QString foldKey(const QString &name)
     return name;
 }
 
+// Keys of the same folded text share one copy of its characters, so that
+// they are found equal by their address. Names made while the program
+// runs may be without end: beyond a bound, a key has its own copy.
+static NameKey sharedKey(const QString &name)
+{
+    static std::unordered_set<QString, TextHasher, TextEqual> texts;
+    QString folded = foldKey(name);
+    if (texts.size() >= FormCache<NameKey>::MaxEntries)
+        return NameKey(std::move(folded));
+    return NameKey(*texts.insert(std::move(folded)).first);
+}
+
 const NameKey &lookupKey(const QString &name, FormSpare<NameKey> &spare)
 {
     static FormCache<NameKey> keys;
-    return keys.get(name, spare, [](const QString &text) { return NameKey(foldKey(text)); });
+    return keys.get(name, spare, sharedKey);
+}
+
+NameKey keptKey(const QString &name)
+{
+    FormSpare<NameKey> spare;
+    return lookupKey(name, spare);
 }
 
 }  // namespace orvel

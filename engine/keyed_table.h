@@ -20,6 +20,8 @@ QString foldKey(const QString &name);
 // The lookup key of a name, folded and hashed once per name text (made
 // in `spare` when it is not kept).
 const NameKey &lookupKey(const QString &name, FormSpare<NameKey> &spare);
+// A copy of it, for a parsed form to keep.
+NameKey keptKey(const QString &name);
 
 template <typename Entry>
 class KeyedTable {

@@ -22,7 +22,8 @@ double toNumber(const QString &text);
 // exactly, and they read back as the same number.
 inline bool isPlainWhole(double value)
 {
-    return std::fabs(value) < 1e15 && value == std::trunc(value);
+    // the cast truncates: cheaper than a call to trunc
+    return std::fabs(value) < 1e15 && value == double(qint64(value));
 }
 
 // A double as text: at most 15 significant digits, no trailing zeros,

@@ -82,14 +82,6 @@ void Variable::setValue(const QString &value)
     dropSplit();
 }
 
-void Variable::setWholeNumber(qint64 value)
-{
-    dropSplit();
-    number_ = double(value);
-    numeric_ = true;
-    numberAhead_ = true;
-}
-
 void Variable::setNumber(double value)
 {
     if (isPlainWhole(value))
@@ -113,10 +105,8 @@ void Variable::writeNumber() const
     numberSize_ = length;
 }
 
-void Variable::dropSplit()
+void Variable::clearSplit()
 {
-    if (kind_ == Split::None && !ahead_ && !keysBuilt_ && parts_.isEmpty() && keys_.isEmpty())
-        return;  // nothing was split: the common case of a plain value
     kind_ = Split::None;
     ahead_ = false;
     viewSize_ = -1;
@@ -837,12 +827,12 @@ TargetForm makeTargetForm(const QString &name)
     form.open = indexOpening(name);
     form.plain = form.open <= 0 && !pathCut;
     if (form.plain) {
-        form.key = NameKey(foldKey(name));
+        form.key = keptKey(name);
     } else if (form.open > 0) {
         const qsizetype close = std::max(name.lastIndexOf(u'）'), name.lastIndexOf(u')'));
         form.closed = close >= form.open;
         form.base = name.left(form.open);
-        form.key = NameKey(foldKey(form.base));
+        form.key = keptKey(form.base);
         if (form.closed)
             form.index = name.mid(form.open + 1, close - form.open - 1);
     }

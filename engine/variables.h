@@ -36,7 +36,13 @@ public:
     // Sets the value to a whole number below 1e15 in size, written as
     // numberToText writes it; the text is written when it is first read
     // (reusing the old text's room when it can).
-    void setWholeNumber(qint64 value);
+    void setWholeNumber(qint64 value)
+    {
+        dropSplit();
+        number_ = double(value);
+        numeric_ = true;
+        numberAhead_ = true;
+    }
     // Sets the value to the text of a number (numberToText).
     void setNumber(double value);
     // The text, for callers that change it in place (the split form and
@@ -70,7 +76,13 @@ public:
 
 private:
     enum class Split { None, Fields, Rows };
-    void dropSplit();
+    void dropSplit()
+    {
+        // nothing was split: the common case of a plain value
+        if (kind_ != Split::None || ahead_ || keysBuilt_ || !parts_.isEmpty() || !keys_.isEmpty())
+            clearSplit();
+    }
+    void clearSplit();
     void ensure(Split kind) const;
     void buildView(Split kind) const;
     void join() const;
