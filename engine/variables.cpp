@@ -659,10 +659,16 @@ QVector<qsizetype> findPathCuts(const QString &name)
 
 FormCache<QVector<qsizetype>> pathCutForms;
 
+// True when `name` could be read as a dictionary path 〈AのB〉.
+bool mayBePath(const QString &name)
+{
+    return name.size() >= 3 && name.contains(u'の');
+}
+
 template <typename Visit>
 void forEachPathCut(const QString &name, Visit visit)
 {
-    if (name.size() < 3 || !name.contains(u'の'))
+    if (!mayBePath(name))
         return;
     FormSpare<QVector<qsizetype>> spare;
     const QVector<qsizetype> cuts = pathCutForms.get(name, spare, findPathCuts);
@@ -760,20 +766,22 @@ Lookup lookupPrefix(Engine &engine, const QString &prefix, PrefixLookups &prefix
     return *known;
 }
 
-Lookup lookupName(Engine &engine, const QString &name, const QString &index, PrefixLookups &prefixes)
+// The value of the variable `v` that `name` names, or of its element.
+Lookup readHeld(Engine &engine, Variable *v, const QString &name, const QString &index)
 {
-    if (Variable *v = findVariable(engine, name)) {
-        if (index.isEmpty())
-            return {true, v->value()};
-        const Index read = readIndex(engine, index, true);
-        v = findVariable(engine, name);  // evaluation may have made variables
-        if (!v)
-            return {};
-        return {true, readElement(engine, *v, read, name)};
-    }
+    if (index.isEmpty())
+        return {true, v->value()};
+    const Index read = readIndex(engine, index, true);
+    v = findVariable(engine, name);  // evaluation may have made variables
+    if (!v)
+        return {};
+    return {true, readElement(engine, *v, read, name)};
+}
 
-    // A dictionary path: the longest prefix that is a variable is the
-    // dictionary, the rest its key.
+// A name that no scope holds, read as a dictionary path: the longest
+// prefix that is a variable is the dictionary, the rest its key.
+Lookup lookupPath(Engine &engine, const QString &name, const QString &index, PrefixLookups &prefixes)
+{
     Lookup result;
     forEachPathCut(name, [&](qsizetype p) {
         const QString prefix = name.left(p);
@@ -799,12 +807,23 @@ Lookup lookupName(Engine &engine, const QString &name, const QString &index, Pre
     return result;
 }
 
+Lookup lookupName(Engine &engine, const QString &name, const QString &index, PrefixLookups &prefixes)
+{
+    if (Variable *v = findVariable(engine, name))
+        return readHeld(engine, v, name, index);
+    return lookupPath(engine, name, index, prefixes);
+}
+
 }  // namespace
 
 Lookup getVariable(Engine &engine, const QString &name, const QString &index)
 {
+    if (Variable *v = findVariable(engine, name))
+        return readHeld(engine, v, name, index);
+    if (!mayBePath(name))
+        return {};
     PrefixLookups prefixes;
-    return lookupName(engine, name, index, prefixes);
+    return lookupPath(engine, name, index, prefixes);
 }
 
 namespace {
