@@ -154,6 +154,7 @@ void repeat(LineRecord &line, Engine &engine)
     auto leaving = [&engine] {
         return engine.stopRequested || engine.returnRequested || engine.loopExit;
     };
+    const NameKey *counterKey = counter.isEmpty() ? nullptr : plainTargetKey(counter);
     const int fileIndex = engine.currentFileIndex;
     const int loopLine = engine.currentLine;
     int endLine = -1;
@@ -203,7 +204,7 @@ void repeat(LineRecord &line, Engine &engine)
             break;
         if (!counter.isEmpty()) {
             // A plain counter is found once for reading and counting on.
-            Variable *plain = findPlainTarget(engine, counter);
+            Variable *plain = counterKey ? findVariableByKey(engine, *counterKey) : nullptr;
             const Variable *held = plain ? plain : findVariable(engine, counter);
             const double value = held ? held->number() : toNumber(getVariable(engine, counter).value);
             if (plain)

@@ -939,6 +939,13 @@ void setVariable(Engine &engine, const QString &name, const QString &value)
         engine.globals.add(name, Variable(name, value));
 }
 
+const NameKey *plainTargetKey(const QString &name)
+{
+    FormSpare<TargetForm> spare;
+    const TargetForm &target = targetForms.get(name, spare, makeTargetForm);
+    return target.plain && !spare ? &target.key : nullptr;
+}
+
 Variable *findPlainTarget(Engine &engine, const QString &name)
 {
     FormSpare<TargetForm> spare;

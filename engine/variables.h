@@ -177,6 +177,10 @@ void setVariableNumber(Engine &engine, const QString &name, double value);
 // The variable an assignment to `name` writes, when `name` is a plain name
 // (no index, no dictionary path) that a scope holds; else nullptr.
 Variable *findPlainTarget(Engine &engine, const QString &name);
+// The lookup key findPlainTarget looks `name` up by, kept for as long as
+// the program runs; nullptr when `name` is not a plain name or its key is
+// not kept.
+const NameKey *plainTargetKey(const QString &name);
 
 // The entry that holds `name` now (local, file, then global), or nullptr.
 // The pointer is good until the next variable is created.
