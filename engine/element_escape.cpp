@@ -11,8 +11,12 @@ QString escape(const QString &text, bool separators)
     qsizetype i = 0;
     const qsizetype n = text.size();
     // Most texts need nothing: find the first character that does.
+    const QChar *data = text.constData();
     for (; i < n; ++i) {
-        const char16_t c = text[i].unicode();
+        const char16_t c = data[i].unicode();
+        // digits, most letters and signs lie between "," and "{"
+        if (c > u',' && c < u'{')
+            continue;
         if (c == u'{' || c == u'}' || (c == u'\r' && i + 1 < n && text[i + 1] == u'\n'))
             break;
         if (separators && (c == u'、' || c == u',' || c == u'，'))

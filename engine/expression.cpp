@@ -89,10 +89,10 @@ namespace {
 
 // The lookups of a call form name（arguments）: the first kind that knows
 // the name gives the value.
-std::optional<QString> lookupCall(Engine &engine, const QString &name, const QString &arguments,
-                                  const QString &term)
+std::optional<QString> lookupCall(Engine &engine, const QString &name, const NameKey &key,
+                                  const QString &arguments, const QString &term)
 {
-    if (Lookup element = getVariable(engine, name, arguments); element.found)
+    if (Lookup element = getVariableByKey(engine, key, name, arguments); element.found)
         return element.value;
     if (CallResult call = callFunction(engine, name, arguments); call.found)
         return call.value;
@@ -104,9 +104,9 @@ std::optional<QString> lookupCall(Engine &engine, const QString &name, const QSt
 }
 
 // The lookups of a plain name, in the same manner.
-std::optional<QString> lookupName(Engine &engine, const QString &name)
+std::optional<QString> lookupName(Engine &engine, const QString &name, const NameKey &key)
 {
-    if (Lookup variable = getVariable(engine, name); variable.found)
+    if (Lookup variable = getVariableByKey(engine, key, name); variable.found)
         return variable.value;
     if (engine.namedValues) {
         auto it = engine.namedValues->constFind(name);
@@ -164,7 +164,7 @@ struct TermForm {
     TermKind kind = TermKind::Constant;
     QString text;   // Constant: the value; Arithmetic, Call, Name: the (trimmed) term
     QString left;   // Join: left half; Call: name
-    NameKey key;    // Name: lookup key
+    NameKey key;    // Name: lookup key; Call: the name's
     QString right;  // Join: right half; Wrapped, Call: the text inside the brackets
     QVector<LiteralPiece> pieces;  // Literal: text and term pairs
     QString tail;   // Literal: written text after the last term
@@ -242,8 +242,10 @@ TermForm makeTermForm(const QString &term)
         if (open >= 0 && open < t.size() - 1) {
             form.right = t.mid(open + 1, t.size() - open - 2);
             form.kind = open == 0 ? TermKind::Wrapped : TermKind::Call;
-            if (open > 0)
+            if (open > 0) {
                 form.left = t.left(open);
+                form.key = keptKey(form.left);
+            }
             return form;
         }
     }
@@ -281,10 +283,10 @@ const NameKey *plainNameKey(const QString &term)
     return form.kind == TermKind::Name && !spare ? &form.key : nullptr;
 }
 
-QString evaluateTerm(Engine &engine, const QString &term)
+namespace {
+
+QString evaluateForm(Engine &engine, const TermForm &form)
 {
-    FormSpare<TermForm> spare;
-    const TermForm &form = termForm(term, spare);
     switch (form.kind) {
     case TermKind::Constant:
         return form.text;
@@ -300,17 +302,25 @@ QString evaluateTerm(Engine &engine, const QString &term)
     case TermKind::Wrapped:
         return evaluateTerm(engine, form.right);
     case TermKind::Call:
-        if (auto value = lookupCall(engine, form.left, form.right, form.text))
+        if (auto value = lookupCall(engine, form.left, form.key, form.right, form.text))
             return *value;
         return unknownTerm(engine, form.text, !form.right.isEmpty());
     case TermKind::Name:
         if (const Variable *v = findVariableByKey(engine, form.key))
             return v->value();
-        if (auto value = lookupName(engine, form.text))
+        if (auto value = lookupName(engine, form.text, form.key))
             return *value;
         return unknownTerm(engine, form.text, false);
     }
     return form.text;
+}
+
+}  // namespace
+
+QString evaluateTerm(Engine &engine, const QString &term)
+{
+    FormSpare<TermForm> spare;
+    return evaluateForm(engine, termForm(term, spare));
 }
 
 namespace {
@@ -404,7 +414,7 @@ TermValue evaluateWithNumber(Engine &engine, const QString &term)
     default:
         break;
     }
-    TermValue value{evaluateTerm(engine, term), std::nullopt};
+    TermValue value{evaluateForm(engine, form), std::nullopt};
     value.number = parseNumericText(value.written);
     return value;
 }

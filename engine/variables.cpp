@@ -818,7 +818,13 @@ Lookup lookupName(Engine &engine, const QString &name, const QString &index, Pre
 
 Lookup getVariable(Engine &engine, const QString &name, const QString &index)
 {
-    if (Variable *v = findVariable(engine, name))
+    FormSpare<NameKey> spare;
+    return getVariableByKey(engine, lookupKey(name, spare), name, index);
+}
+
+Lookup getVariableByKey(Engine &engine, const NameKey &key, const QString &name, const QString &index)
+{
+    if (Variable *v = findVariableByKey(engine, key))
         return readHeld(engine, v, name, index);
     if (!mayBePath(name))
         return {};

@@ -165,6 +165,9 @@ struct Lookup {
 // entry's value; when the entry is missing, the dictionary's whole text
 // with `found` false.
 Lookup getVariable(Engine &engine, const QString &name, const QString &index = {});
+// The same with the lookup key of `name` already made.
+Lookup getVariableByKey(Engine &engine, const NameKey &key, const QString &name,
+                        const QString &index = {});
 
 // Assigns through the scopes; a name no scope holds is created globally.
 // The name may carry an index (〈X（3）〉, 〈X（2,1）〉, 〈X（「キー」）〉) or a
