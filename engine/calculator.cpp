@@ -241,7 +241,8 @@ double apply(int op, double left, double right)
 // Rounds to 15 decimal places, so that 0.1+0.2 gives 0.3.
 double roundTo15Places(double value)
 {
-    if (!std::isfinite(value) || value == std::trunc(value) || std::fabs(value) >= 1e15)
+    // a whole number (the cast truncates) or one too large for 15 places
+    if (!(std::fabs(value) < 1e15) || value == double(qint64(value)))
         return value;
     char buffer[64];
     const auto written =
@@ -266,18 +267,18 @@ double operandValue(Engine &engine, const PostfixToken &token)
 
 double evaluateArithmetic(Engine &engine, const ArithmeticForm &form)
 {
-    QVarLengthArray<double, 16> stack;
+    QVarLengthArray<double, 16> stack(form.size());  // at most one entry a token
+    qsizetype depth = 0;
     for (const PostfixToken &token : form) {
         if (token.op == 0) {
-            stack.append(operandValue(engine, token));
-        } else if (stack.size() >= 2) {
-            const double right = stack.last();
-            stack.removeLast();
-            stack.last() = apply(token.op, stack.last(), right);
+            stack[depth++] = operandValue(engine, token);
+        } else if (depth >= 2) {
+            --depth;
+            stack[depth - 1] = apply(token.op, stack[depth - 1], stack[depth]);
         }
         // An operator without two operands is passed over.
     }
-    return stack.isEmpty() ? 0 : roundTo15Places(stack.front());
+    return depth == 0 ? 0 : roundTo15Places(stack[0]);
 }
 
 double calculate(Engine &engine, const QString &expression)
