@@ -79,24 +79,28 @@ QStringList splitFunctionArguments(const QString &whole)
     return pieceForms.get(whole, spare, splitOnce);
 }
 
-std::optional<qint32> textToInt32(const QString &text)
+namespace {
+
+// A number read from a text, rounded into the range of `Int`.
+template <typename Int>
+std::optional<Int> numberInto(std::optional<double> value)
 {
-    const std::optional<double> value = parseNumericText(text);
     if (!value)
         return std::nullopt;
-    const auto n = roundInto(*value, std::numeric_limits<qint32>::min(),
-                             std::numeric_limits<qint32>::max());
-    return n ? std::optional<qint32>(qint32(*n)) : std::nullopt;
+    const auto n = roundInto(*value, std::numeric_limits<Int>::min(), std::numeric_limits<Int>::max());
+    return n ? std::optional<Int>(Int(*n)) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<qint32> textToInt32(const QString &text)
+{
+    return numberInto<qint32>(parseNumericText(text));
 }
 
 std::optional<qint16> textToInt16(const QString &text)
 {
-    const std::optional<double> value = parseNumericText(text);
-    if (!value)
-        return std::nullopt;
-    const auto n = roundInto(*value, std::numeric_limits<qint16>::min(),
-                             std::numeric_limits<qint16>::max());
-    return n ? std::optional<qint16>(qint16(*n)) : std::nullopt;
+    return numberInto<qint16>(parseNumericText(text));
 }
 
 qint32 requireInt32(double value)
@@ -128,19 +132,19 @@ FunctionArguments fillSlots(Engine *engine, const QString &text, std::initialize
         FunctionArguments::Value value{slot.type, slot.initialText, slot.initialNumber};
         if (i < args.pieces_.size()) {
             const QString &piece = args.pieces_.at(i);
-            const QString v = engine ? evaluateTerm(*engine, piece) : piece;
-            switch (slot.type) {
-            case Slot::Type::Text:
-                value.text = v;
-                break;
-            case Slot::Type::Int32:
-                if (const auto n = textToInt32(v))
+            if (slot.type == Slot::Type::Text) {
+                value.text = engine ? evaluateTerm(*engine, piece) : piece;
+            } else {
+                // A number slot reads the value's number, made without its
+                // text where evaluation knows it.
+                const std::optional<double> number =
+                    engine ? evaluateWithNumber(*engine, piece).number : parseNumericText(piece);
+                if (slot.type == Slot::Type::Int32) {
+                    if (const auto n = numberInto<qint32>(number))
+                        value.number = *n;
+                } else if (const auto n = numberInto<qint16>(number)) {
                     value.number = *n;
-                break;
-            case Slot::Type::Int16:
-                if (const auto n = textToInt16(v))
-                    value.number = *n;
-                break;
+                }
             }
         }
         args.values_.append(std::move(value));
