@@ -363,10 +363,13 @@ void assignTerm(Engine &engine, const QString &target, const QString &term)
     }
     if (assignHeldValue(engine, target, form))
         return;
-    // The left half of a join names the very variable the line assigns.
-    Variable *held = form.kind == TermKind::Join ? findPlainTarget(engine, target) : nullptr;
+    // The left half of a join names the very variable the line assigns
+    // (found once when both are looked up by the same key).
+    const NameKey *targetKey = form.kind == TermKind::Join ? plainTargetKey(target) : nullptr;
+    Variable *held = targetKey ? findVariableByKey(engine, *targetKey) : nullptr;
     const TermForm *left = held ? &termForm(form.left, leftSpare) : nullptr;
-    if (!left || left->kind != TermKind::Name || findVariableByKey(engine, left->key) != held) {
+    if (!left || left->kind != TermKind::Name
+        || (!TextEqual()(left->key.text, targetKey->text) && findVariableByKey(engine, left->key) != held)) {
         setVariable(engine, target, evaluateTerm(engine, term));
         return;
     }
