@@ -285,6 +285,14 @@ const NameKey *plainNameKey(const QString &term)
 
 namespace {
 
+// The value of a plain name that no scope holds.
+QString unheldName(Engine &engine, const TermForm &form)
+{
+    if (auto value = lookupName(engine, form.text, form.key))
+        return *value;
+    return unknownTerm(engine, form.text, false);
+}
+
 QString evaluateForm(Engine &engine, const TermForm &form)
 {
     switch (form.kind) {
@@ -308,9 +316,7 @@ QString evaluateForm(Engine &engine, const TermForm &form)
     case TermKind::Name:
         if (const Variable *v = findVariableByKey(engine, form.key))
             return v->value();
-        if (auto value = lookupName(engine, form.text, form.key))
-            return *value;
-        return unknownTerm(engine, form.text, false);
+        return unheldName(engine, form);
     }
     return form.text;
 }
@@ -393,6 +399,16 @@ void assignTerm(Engine &engine, const QString &target, const QString &term)
     }
 }
 
+namespace {
+
+TermValue withNumber(QString value)
+{
+    const std::optional<double> number = parseNumericText(value);
+    return {std::move(value), number};
+}
+
+}  // namespace
+
 TermValue evaluateWithNumber(Engine &engine, const QString &term)
 {
     FormSpare<TermForm> spare;
@@ -406,7 +422,7 @@ TermValue evaluateWithNumber(Engine &engine, const QString &term)
                 return {QString(), double(*whole), true};
             return {v->value(), v->numericValue()};
         }
-        break;
+        return withNumber(unheldName(engine, form));
     case TermKind::Arithmetic: {
         const double value = evaluateArithmetic(engine, form.arithmetic);
         if (isPlainWhole(value))
@@ -417,9 +433,7 @@ TermValue evaluateWithNumber(Engine &engine, const QString &term)
     default:
         break;
     }
-    TermValue value{evaluateForm(engine, form), std::nullopt};
-    value.number = parseNumericText(value.written);
-    return value;
+    return withNumber(evaluateForm(engine, form));
 }
 
 QString TermValue::text() const

@@ -646,18 +646,25 @@ void writeElement(Variable &v, const Index &index, const QString &value)
     }
 }
 
-// The positions of "の" at which a name may be cut, from the right: each
-// leaves a non-empty prefix and a non-empty rest.
-QVector<qsizetype> findPathCuts(const QString &name)
+// One place at which a name may be cut as a dictionary path: the texts
+// on either side of its "の", kept so that each is found by its place.
+struct PathCut {
+    QString prefix;
+    QString rest;
+};
+
+// The cuts of a name at "の", from the right: each leaves a non-empty
+// prefix and a non-empty rest.
+QVector<PathCut> findPathCuts(const QString &name)
 {
-    QVector<qsizetype> cuts;
+    QVector<PathCut> cuts;
     for (qsizetype p = findLastOutside(name, QStringLiteral("の"), name.size() - 2); p > 0;
          p = findLastOutside(name, QStringLiteral("の"), p - 1))
-        cuts.append(p);
+        cuts.append({name.left(p), name.mid(p + 1)});
     return cuts;
 }
 
-FormCache<QVector<qsizetype>> pathCutForms;
+FormCache<QVector<PathCut>> pathCutForms;
 
 // True when `name` could be read as a dictionary path 〈AのB〉.
 bool mayBePath(const QString &name)
@@ -670,10 +677,10 @@ void forEachPathCut(const QString &name, Visit visit)
 {
     if (!mayBePath(name))
         return;
-    FormSpare<QVector<qsizetype>> spare;
-    const QVector<qsizetype> cuts = pathCutForms.get(name, spare, findPathCuts);
-    for (const qsizetype p : cuts) {
-        if (visit(p))
+    FormSpare<QVector<PathCut>> spare;
+    const QVector<PathCut> cuts = pathCutForms.get(name, spare, findPathCuts);
+    for (const PathCut &cut : cuts) {
+        if (visit(cut.prefix, cut.rest))
             return;
     }
 }
@@ -783,12 +790,11 @@ Lookup readHeld(Engine &engine, Variable *v, const QString &name, const QString 
 Lookup lookupPath(Engine &engine, const QString &name, const QString &index, PrefixLookups &prefixes)
 {
     Lookup result;
-    forEachPathCut(name, [&](qsizetype p) {
-        const QString prefix = name.left(p);
+    forEachPathCut(name, [&](const QString &prefix, const QString &rest) {
         const Lookup dictionary = lookupPrefix(engine, prefix, prefixes);
         if (!dictionary.found)
             return false;
-        const QString key = engine.evaluate(name.mid(p + 1));
+        const QString key = engine.evaluate(rest);
         const Variable *v = findVariable(engine, prefix);
         const std::optional<QString> entry = v ? v->dictGet(key) : dictGet(dictionary.value, key);
         if (!entry) {
@@ -914,9 +920,7 @@ void setVariable(Engine &engine, const QString &name, const QString &value)
 
     // A dictionary entry: 〈設定のキー〉 when 設定 is a variable, 〈Xの「キー」〉.
     bool done = false;
-    forEachPathCut(name, [&](qsizetype p) {
-        const QString prefix = name.left(p);
-        const QString rest = name.mid(p + 1);
+    forEachPathCut(name, [&](const QString &prefix, const QString &rest) {
         const bool literal = rest.startsWith(u'「') || rest.startsWith(u'［');
         if (!literal && !getVariable(engine, prefix).found)
             return false;
