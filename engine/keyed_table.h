@@ -38,14 +38,19 @@ public:
     void add(const QString &name, Entry entry)
     {
         FormSpare<NameKey> spare;
-        NameKey key = lookupKey(name, spare);
-        if (slotOf(key) >= 0)
-            return;
+        const NameKey &key = lookupKey(name, spare);
+        if (slotOf(key) < 0)
+            addKey(key, std::move(entry));
+    }
+    // Adds an entry under a key that the table does not hold yet.
+    Entry &addKey(const NameKey &key, Entry entry)
+    {
         if (size_t(entries_.size() + 1) * 4 > slots_.size() * 3)
             grow();
         place(qsizetype(entries_.size()), key.hash);
-        keys_.push_back(std::move(key));
+        keys_.push_back(key);
         entries_.append(std::move(entry));
+        return entries_.back();
     }
     const Entry *find(const QString &name) const
     {

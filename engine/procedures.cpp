@@ -362,9 +362,9 @@ void callProcedure(Engine &engine, const Procedure &found, const QString &argume
     if (!list.parameters.isEmpty()) {
         locals = engine.localTables.take();
         for (const Binding &binding : std::as_const(bindings)) {
-            locals->assign(binding.parameter, binding.value.written);
+            Variable &parameter = locals->assign(binding.parameter, binding.value.written);
             if (binding.value.numberOnly)
-                locals->find(binding.parameter)->setWholeNumber(qint64(*binding.value.number));
+                parameter.setWholeNumber(qint64(*binding.value.number));
         }
     }
     engine.locals = locals;

@@ -130,12 +130,16 @@ public:
         Variable *v = find(name);
         return v ? v->valueSlot() : nullptr;
     }
-    void assign(const QString &name, const QString &value)
+    // Sets `name` to `value`, adding it when the table does not hold it.
+    Variable &assign(const QString &name, const QString &value)
     {
-        if (Variable *v = find(name))
+        FormSpare<NameKey> spare;
+        const NameKey &key = lookupKey(name, spare);
+        if (Variable *v = findKey(key)) {
             v->setValue(value);
-        else
-            add(name, Variable(name, value));
+            return *v;
+        }
+        return addKey(key, Variable(name, value));
     }
 };
 
