@@ -11,11 +11,6 @@ namespace {
 
 const QString LineBreak = QStringLiteral("\r\n");
 
-inline bool isFieldSeparator(QChar c)
-{
-    return c == u',' || c == u'、' || c == u'，';
-}
-
 }  // namespace
 
 QStringList splitFields(const QString &text)

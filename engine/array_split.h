@@ -10,6 +10,17 @@ namespace orvel {
 
 class Engine;
 
+// ",", "、" and "，", which separate the fields of an array.
+inline bool isFieldSeparator(QChar c)
+{
+    const char16_t u = c.unicode();
+    // Digits, letters and most other characters lie between "," and "、":
+    // one comparison tells them.
+    if (u > u',' && u < u'、')
+        return false;
+    return u == u',' || u == u'、' || u == u'，';
+}
+
 // The raw fields of a text cut at every ",", "、" and "，" (no unescaping);
 // an empty text has no fields.
 QStringList splitFields(const QString &text);

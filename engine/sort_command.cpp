@@ -108,28 +108,41 @@ private:
 };
 
 // When every element reads as a number and elements with equal numbers are
-// equal texts, the selection below gives the sorted order whatever it does
-// with ties: that order is made directly. False (nothing moved) otherwise.
-bool sortPlainly(QVector<Item> &items, const std::vector<std::optional<double>> &values)
+// equal texts (`sameText(a, b)`), the selection below gives the sorted order
+// whatever it does with ties: that order is made directly, as positions.
+// nullopt otherwise.
+template <typename SameText>
+std::optional<std::vector<qsizetype>> plainOrder(const std::vector<std::optional<double>> &values,
+                                                 SameText sameText)
 {
-    const qsizetype n = items.size();
-    std::vector<qsizetype> order(static_cast<size_t>(n));
-    for (qsizetype i = 0; i < n; ++i) {
-        if (!values[size_t(i)])
-            return false;
-        order[size_t(i)] = i;
+    const size_t n = values.size();
+    std::vector<qsizetype> order(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (!values[i])
+            return std::nullopt;
+        order[i] = qsizetype(i);
     }
     const auto valueAt = [&values](qsizetype i) { return *values[size_t(i)]; };
     std::stable_sort(order.begin(), order.end(),
                      [&valueAt](qsizetype a, qsizetype b) { return valueAt(a) < valueAt(b); });
-    for (size_t k = 1; k < order.size(); ++k) {
-        const Item &a = items[order[k - 1]], &b = items[order[k]];
-        if (valueAt(order[k - 1]) == valueAt(order[k]) && (a.key != b.key || a.payload != b.payload))
-            return false;
+    for (size_t k = 1; k < n; ++k) {
+        if (valueAt(order[k - 1]) == valueAt(order[k]) && !sameText(order[k - 1], order[k]))
+            return std::nullopt;
     }
+    return order;
+}
+
+// plainOrder applied to the items; false (nothing moved) when it gives none.
+bool sortPlainly(QVector<Item> &items, const std::vector<std::optional<double>> &values)
+{
+    const auto order = plainOrder(values, [&items](qsizetype a, qsizetype b) {
+        return items[a].key == items[b].key && items[a].payload == items[b].payload;
+    });
+    if (!order)
+        return false;
     QVector<Item> sorted;
-    sorted.reserve(n);
-    for (const qsizetype from : order)
+    sorted.reserve(items.size());
+    for (const qsizetype from : *order)
         sorted.append(std::move(items[from]));
     items = std::move(sorted);
     return true;
@@ -240,6 +253,43 @@ bool sortItems(Engine &engine, QVector<Item> &items, const QString &method)
     return true;
 }
 
+// 小さい順 and 大きい順 over an array whose elements all read as numbers and
+// hold nothing escaped: the elements are ordered as they stand in the text
+// and written once into the result, which is what splitting, sorting and
+// joining them gives. nullopt when that does not apply.
+std::optional<QString> sortNumbersInText(const QString &value, bool descending)
+{
+    if (value.isEmpty() || value.contains(u'{') || value.contains(u'}') || value.contains(LineBreak))
+        return std::nullopt;
+    std::vector<QStringView> fields;
+    std::vector<std::optional<double>> values;
+    const QChar *data = value.constData();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= value.size(); ++i) {
+        if (i < value.size() && !isFieldSeparator(data[i]))
+            continue;
+        fields.emplace_back(data + start, i - start);
+        std::optional<double> number = parseNumericText(QString::fromRawData(data + start, i - start));
+        if (!number)
+            return std::nullopt;
+        values.push_back(descending ? -*number : *number);
+        start = i + 1;
+    }
+    const auto order = plainOrder(values, [&fields](qsizetype a, qsizetype b) {
+        return fields[size_t(a)] == fields[size_t(b)];
+    });
+    if (!order)
+        return std::nullopt;
+    QString sorted;
+    sorted.reserve(value.size());
+    for (size_t k = 0; k < order->size(); ++k) {
+        if (k > 0)
+            sorted += u',';
+        sorted += fields[size_t((*order)[k])];
+    }
+    return sorted;
+}
+
 }  // namespace
 
 void sortVariable(LineRecord &line, Engine &engine)
@@ -272,6 +322,12 @@ void sortVariable(LineRecord &line, Engine &engine)
         value.chop(LineBreak.size());
 
     const bool rows = value.contains(LineBreak) || (columnGiven && column != 1);
+    if (!rows && (method == u"小さい順" || method == u"大きい順")) {
+        if (auto sorted = sortNumbersInText(value, method == u"大きい順")) {
+            setVariable(engine, name, *sorted);
+            return;
+        }
+    }
     QVector<Item> items;
     if (rows) {
         for (const QString &row : value.split(LineBreak)) {

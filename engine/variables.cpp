@@ -427,16 +427,6 @@ Index readIndex(Engine &engine, const QString &indexText, bool wholeKey)
     return index;
 }
 
-bool isFieldSeparator(QChar c)
-{
-    const char16_t u = c.unicode();
-    // Digits, letters and most other characters lie between "," and "、":
-    // one comparison tells them.
-    if (u > u',' && u < u'、')
-        return false;
-    return u == u',' || u == u'、' || u == u'，';
-}
-
 // Where the field that starts at `start` ends: its separator, or the end.
 qsizetype fieldEnd(const QString &text, qsizetype start)
 {

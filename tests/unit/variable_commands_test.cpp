@@ -87,6 +87,8 @@ TEST(SortCommand, Methods)
     } cases[] = {
         {u"3,10,2", u"大きい順", u"10,3,2"},
         {u"3,10,2", u"小さい順", u"2,3,10"},
+        {u"3、10，2", u"小さい順", u"2,3,10"},              // any separator; "," joins
+        {u"3,2,3,1", u"大きい順", u"3,3,2,1"},
         {u"3,10,2", u"「」", u"10,2,3"},  // text order
         {u"b,C,a", u"「」", u"a,b,C"},     // letter case ignored
         {u"3、1，2", u"逆", u"2,1,3"},
