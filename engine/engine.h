@@ -134,8 +134,9 @@ public:
     int progressPercent = 0;
     QVector<int> stopLines;
     ErrorState error;
-    // The command line being run: its kind, handler and source.
-    LineRecord currentCommand;
+    // The command line whose handler is running, if any: set for the length
+    // of the handler's run, so it always names a record that is still there.
+    const LineRecord *currentCommand = nullptr;
     // 閉じない: the next close of a window that the user asks for is refused.
     bool closeSuppressed = false;
     // Messages between programs (開始, 送信); made by the first 開始.

@@ -59,6 +59,24 @@ static void assignProperty(Engine &engine, LineRecord &record)
         setVariable(engine, record.verb, engine.evaluate(record.objectText));
 }
 
+// Names `record` as the command being run until it is done, then the one
+// that ran it.
+class RunningCommand {
+public:
+    RunningCommand(Engine &engine, const LineRecord &record)
+        : engine_(engine), outer_(engine.currentCommand)
+    {
+        engine.currentCommand = &record;
+    }
+    ~RunningCommand() { engine_.currentCommand = outer_; }
+    RunningCommand(const RunningCommand &) = delete;
+    RunningCommand &operator=(const RunningCommand &) = delete;
+
+private:
+    Engine &engine_;
+    const LineRecord *outer_;
+};
+
 static void dispatchCommand(Engine &engine, LineRecord &record);
 
 void Engine::executeLine(LineRecord &record)
@@ -73,8 +91,10 @@ void Engine::executeLine(LineRecord &record)
         assignTerm(*this, record.verb, record.objectText);
         break;
     case LineKind::SettingAssign:
-        if (record.handler)
+        if (record.handler) {
+            const RunningCommand running(*this, record);
             record.handler(record, *this);
+        }
         break;
     case LineKind::PropertyAssign:
         assignProperty(*this, record);
@@ -172,11 +192,7 @@ static void reportUnknownCommand(Engine &engine, const LineRecord &record)
 
 static void dispatchCommand(Engine &engine, LineRecord &record)
 {
-    // Only what is read of it later: copying the whole record for every
-    // command line would cost more than the command itself.
-    engine.currentCommand.kind = record.kind;
-    engine.currentCommand.handler = record.handler;
-    engine.currentCommand.source = record.source;
+    const RunningCommand running(engine, record);
     if (!record.handler) {
         if (dispatchToObject(engine, record))
             return;

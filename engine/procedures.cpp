@@ -421,7 +421,7 @@ bool runEventProcedure(Engine &engine, const QString &name, const QString &objec
     const bool ifExit = engine.ifExit;
     const bool jumpPending = engine.jumpPending;
     const bool conditionResult = engine.conditionResult;
-    const LineRecord currentCommand = engine.currentCommand;
+    const LineRecord *currentCommand = engine.currentCommand;
 
     engine.locals.reset();
     engine.returnRequested = engine.loopExit = engine.ifExit = engine.jumpPending = false;

@@ -63,7 +63,7 @@ static bool blocks(const ProtectionKey &key, int category)
 bool protectionCheck(Engine &engine, int category)
 {
     const ProtectionKey &key = engine.protection;
-    QString lineText = engine.currentCommand.source;
+    QString lineText = engine.currentCommand ? engine.currentCommand->source : QString();
     lineText.remove(MarkChar);
     bool blocked = blocks(key, category);
     if (!blocked && key.on[protect::Ask]) {

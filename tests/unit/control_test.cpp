@@ -127,7 +127,9 @@ TEST(Procedures, EventProcedureRunsAndRestoresTheState)
     t.engine.currentLine = 0;
     t.engine.thisObject = QStringLiteral("前の物");
     t.engine.loopExit = false;
-    t.engine.currentCommand.source = QStringLiteral("待機");
+    LineRecord waiting;
+    waiting.source = QStringLiteral("待機");
+    t.engine.currentCommand = &waiting;
 
     EXPECT_TRUE(runEventProcedure(t.engine, QStringLiteral("ボタン１をクリック"), QStringLiteral("ボタン１")));
     EXPECT_EQ(t.engine.globals.find(QStringLiteral("押された"))->value(), QStringLiteral("はい"));
@@ -136,7 +138,7 @@ TEST(Procedures, EventProcedureRunsAndRestoresTheState)
     EXPECT_FALSE(t.engine.loopExit);
     EXPECT_FALSE(t.engine.returnRequested);
     EXPECT_EQ(t.engine.thisObject, QStringLiteral("前の物"));
-    EXPECT_EQ(t.engine.currentCommand.source, QStringLiteral("待機"));
+    EXPECT_EQ(t.engine.currentCommand, &waiting);
     EXPECT_FALSE(runEventProcedure(t.engine, QStringLiteral("ボタン２をクリック")));
 }
 
