@@ -348,7 +348,7 @@ bool assignHeldValue(Engine &engine, const QString &target, const TermForm &form
     Variable *to = from ? findPlainTarget(engine, target) : nullptr;
     if (!to)
         return false;
-    if (const auto whole = from->unwrittenWholeNumber()) {
+    if (const auto whole = from->wholeNumber()) {
         to->setWholeNumber(*whole);
     } else if (to != from) {
         const QString value = from->value();
@@ -415,10 +415,12 @@ TermValue evaluateWithNumber(Engine &engine, const QString &term)
     const TermForm &form = termForm(term, spare);
     switch (form.kind) {
     case TermKind::Constant:
+        if (form.whole)  // the number stands for the text: nothing to copy
+            return {QString(), double(*form.whole), true};
         return {form.text, form.number};
     case TermKind::Name:
         if (const Variable *v = findVariableByKey(engine, form.key)) {
-            if (const auto whole = v->unwrittenWholeNumber())
+            if (const auto whole = v->wholeNumber())
                 return {QString(), double(*whole), true};
             return {v->value(), v->numericValue()};
         }

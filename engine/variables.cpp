@@ -48,7 +48,22 @@ const QString &Variable::value() const
     return text_;
 }
 
-double Variable::number() const
+namespace {
+
+// True when `text` is what numberToText writes for `value`, a whole number.
+bool isWholeNumberText(const QString &text, double value)
+{
+    if (!isPlainWhole(value))
+        return false;
+    char16_t digits[WholeNumberDigits];
+    const qsizetype length = wholeNumberText(qint64(value), digits);
+    return length == text.size() && std::equal(digits, digits + length, text.utf16());
+}
+
+}  // namespace
+
+// number() of a text not read yet: read once and kept beside it.
+double Variable::readNumber() const
 {
     if (numberAhead_)
         return number_;
@@ -57,21 +72,11 @@ double Variable::number() const
         const std::optional<double> numeric = parseNumericText(text);
         numeric_ = numeric.has_value();
         number_ = numeric_ ? *numeric : toNumber(text);
+        wholeText_ = numeric_ && isWholeNumberText(text, number_);
         numberData_ = text.constData();
         numberSize_ = text.size();
     }
     return number_;
-}
-
-std::optional<qint64> Variable::unwrittenWholeNumber() const
-{
-    return numberAhead_ ? std::optional<qint64>(qint64(number_)) : std::nullopt;
-}
-
-std::optional<double> Variable::numericValue() const
-{
-    const double n = number();
-    return numeric_ ? std::optional<double>(n) : std::nullopt;
 }
 
 void Variable::setValue(const QString &value)

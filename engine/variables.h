@@ -41,6 +41,7 @@ public:
         dropSplit();
         number_ = double(value);
         numeric_ = true;
+        wholeText_ = true;
         numberAhead_ = true;
     }
     // Sets the value to the text of a number (numberToText).
@@ -51,13 +52,27 @@ public:
 
     // The value read as a number (toNumber), kept beside the text until
     // the text changes.
-    double number() const;
+    double number() const
+    {
+        if (numberAhead_ || (!ahead_ && numberData_ == text_.constData() && numberSize_ == text_.size()))
+            return number_;
+        return readNumber();
+    }
     // The same when the whole text reads as a number (parseNumericText),
     // else nullopt.
-    std::optional<double> numericValue() const;
-    // The whole number set by setWholeNumber while its text is not yet
-    // written, else nullopt.
-    std::optional<qint64> unwrittenWholeNumber() const;
+    std::optional<double> numericValue() const
+    {
+        const double n = number();
+        return numeric_ ? std::optional<double>(n) : std::nullopt;
+    }
+    // The value as a whole number when its text is the one numberToText
+    // writes for it (written or not yet), else nullopt: the number then
+    // stands for the text, which need not be read or copied.
+    std::optional<qint64> wholeNumber() const
+    {
+        const double n = number();
+        return wholeText_ ? std::optional<qint64>(qint64(n)) : std::nullopt;
+    }
 
     // Field n (n >= 1) as stored (still escaped), "" when there is none.
     // "、" and "，" separate fields like ",".
@@ -89,6 +104,7 @@ private:
     void makeParts() const;
     void partsChanged();
     void writeNumber() const;
+    double readNumber() const;
     bool appendField(qint64 n, const QString &stored);
     qsizetype partCount() const;
     QString part(qsizetype i) const;
@@ -99,6 +115,8 @@ private:
     // number() of the text at `numberData_` with `numberSize_` characters.
     mutable double number_ = 0;
     mutable bool numeric_ = false;  // the whole text reads as number_
+    // The text is numberToText of number_, a whole number below 1e15.
+    mutable bool wholeText_ = false;
     // The value is the whole number number_, whose text is not written yet.
     mutable bool numberAhead_ = false;
     mutable const QChar *numberData_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include "engine/calc_cache.h"
 #include "engine/expression.h"
+#include "engine/number_text.h"
 #include "engine/resource_tables.h"
 #include "engine/variables.h"
 
@@ -165,6 +166,28 @@ TEST(ExprTerm, VariablesAndNamedValues)
     expectTerms(t, {{u"A", u"7"}, {u"情報", u"64"}, {u"情報+A", u"71"}, {u"a", u"7"}});
     t.engine.namedValues = nullptr;
     EXPECT_EQ(t.eval(q(u"情報")), q(u"情報"));
+}
+
+// A value taken over by 〈XはY〉, or read with its number, keeps its text
+// exactly: only a whole number written as numberToText writes it may be
+// carried as a number.
+TEST(ExprTerm, ValuesCarriedAsNumbersKeepTheirText)
+{
+    const char16_t *texts[] = {u"12", u"-40", u"0", u"007", u"-0", u"1.0", u"+5", u"1E+3",
+                               u"１２", u"12 ", u"99999999999999", u"1000000000000000", u"abc"};
+    for (const char16_t *text : texts) {
+        TestEngine t;
+        setVariable(t.engine, q(u"Y"), q(text));
+        setVariable(t.engine, q(u"X"), QString());
+        assignTerm(t.engine, q(u"X"), q(u"Y"));
+        EXPECT_EQ(getVariable(t.engine, q(u"X")).value, q(text)) << q(text).toStdString();
+        const TermValue read = evaluateWithNumber(t.engine, q(u"Y"));
+        EXPECT_EQ(read.text(), q(text)) << q(text).toStdString();
+        EXPECT_EQ(read.number, parseNumericText(q(text))) << q(text).toStdString();
+    }
+    TestEngine t;
+    for (const char16_t *constant : {u"12", u"007", u"1.0"})
+        EXPECT_EQ(evaluateWithNumber(t.engine, q(constant)).text(), q(constant));
 }
 
 TEST(Compare, CodesTable)
