@@ -18,6 +18,8 @@
 
 #include <QVarLengthArray>
 
+#include <utility>
+
 #include <pthread.h>
 
 namespace orvel {
@@ -244,9 +246,8 @@ void runBody(Engine &engine, const Procedure &procedure, const QString &object)
     const int savedFile = engine.currentFileIndex;
     const int savedCaller = engine.callerLine;
     const ErrorMode savedMode = engine.error.mode;
-    const QString savedThis = engine.thisObject;
+    QString savedThis = std::exchange(engine.thisObject, object);
     engine.callerLine = engine.currentLine;
-    engine.thisObject = object;
     ++engine.callDepth;
 
     int i = procedure.firstLine;
@@ -271,7 +272,7 @@ void runBody(Engine &engine, const Procedure &procedure, const QString &object)
     }
     engine.callerLine = savedCaller;
     engine.error.mode = savedMode;
-    engine.thisObject = savedThis;
+    engine.thisObject = std::move(savedThis);
 }
 
 // The record of the calling line in command form.
@@ -292,13 +293,13 @@ void callProcedure(Engine &engine, const Procedure &found, const QString &argume
         return;
 
     struct Binding {
-        QString parameter;
+        const QString *parameter;  // kept by the parameter list below
         TermValue value;         // a whole number computed is kept as a number
         QString callerVariable;  // the variable the argument named, if any
     };
     QVarLengthArray<Binding, 4> bindings;
     auto bind = [&engine, &bindings](const QString &parameter, const QString &argument) {
-        Binding binding{parameter, {}, QString()};
+        Binding binding{&parameter, {}, QString()};
         const Lookup variable = argument.isEmpty() ? Lookup() : getVariable(engine, argument);
         if (variable.found) {
             binding.value.written = variable.value;
@@ -357,26 +358,25 @@ void callProcedure(Engine &engine, const Procedure &found, const QString &argume
     if (engine.stopRequested)
         return;
 
-    std::shared_ptr<VariableTable> callerLocals = engine.locals;
     std::shared_ptr<VariableTable> locals;
     if (!list.parameters.isEmpty()) {
         locals = engine.localTables.take();
         for (const Binding &binding : std::as_const(bindings)) {
-            Variable &parameter = locals->assign(binding.parameter, binding.value.written);
+            Variable &parameter = locals->assign(*binding.parameter, binding.value.written);
             if (binding.value.numberOnly)
                 parameter.setWholeNumber(qint64(*binding.value.number));
         }
     }
-    engine.locals = locals;
+    std::shared_ptr<VariableTable> callerLocals = std::exchange(engine.locals, locals);
     engine.lastResult.clear();
     runBody(engine, procedure, QString());
-    engine.locals = callerLocals;
+    engine.locals = std::move(callerLocals);
 
     if (procedure.name.startsWith(u'!') && locals) {
         for (const Binding &binding : std::as_const(bindings)) {
             if (binding.callerVariable.isEmpty())
                 continue;
-            if (const QString *value = locals->valueOf(binding.parameter))
+            if (const QString *value = locals->valueOf(*binding.parameter))
                 setVariable(engine, binding.callerVariable, *value);
         }
     }
