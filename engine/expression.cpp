@@ -93,9 +93,9 @@ std::optional<QString> lookupCall(Engine &engine, const QString &name, const Nam
                                   const QString &arguments, const QString &term)
 {
     if (Lookup element = getVariableByKey(engine, key, name, arguments); element.found)
-        return element.value;
+        return std::move(element.value);
     if (CallResult call = callFunction(engine, name, arguments); call.found)
-        return call.value;
+        return std::move(call.value);
     if (engine.objects) {
         if (auto value = engine.objects->readValue(term))
             return value;
@@ -107,14 +107,14 @@ std::optional<QString> lookupCall(Engine &engine, const QString &name, const Nam
 std::optional<QString> lookupName(Engine &engine, const QString &name, const NameKey &key)
 {
     if (Lookup variable = getVariableByKey(engine, key, name); variable.found)
-        return variable.value;
+        return std::move(variable.value);
     if (engine.namedValues) {
         auto it = engine.namedValues->constFind(name);
         if (it != engine.namedValues->constEnd())
             return *it;
     }
     if (CallResult call = callFunction(engine, name, QString()); call.found)
-        return call.value;
+        return std::move(call.value);
     if (engine.objects) {
         if (auto value = engine.objects->readValue(name))
             return value;
@@ -289,7 +289,7 @@ namespace {
 QString unheldName(Engine &engine, const TermForm &form)
 {
     if (auto value = lookupName(engine, form.text, form.key))
-        return *value;
+        return std::move(*value);
     return unknownTerm(engine, form.text, false);
 }
 
@@ -311,7 +311,7 @@ QString evaluateForm(Engine &engine, const TermForm &form)
         return evaluateTerm(engine, form.right);
     case TermKind::Call:
         if (auto value = lookupCall(engine, form.left, form.key, form.right, form.text))
-            return *value;
+            return std::move(*value);
         return unknownTerm(engine, form.text, !form.right.isEmpty());
     case TermKind::Name:
         if (const Variable *v = findVariableByKey(engine, form.key))
