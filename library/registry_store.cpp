@@ -4,6 +4,8 @@
 #include "byte_containers.h"
 #include "engine/user_store.h"
 
+#include <QFileInfo>
+
 #include <sqlite3.h>
 
 namespace orvel {
@@ -168,7 +170,9 @@ private:
 
 // --- the store ----------------------------------------------------------------
 
-RegistryStore::RegistryStore() { open(userDataFolder() + QStringLiteral("settings.sqlite")); }
+RegistryStore::RegistryStore() { open(userDatabaseFile()); }
+
+QString RegistryStore::userDatabaseFile() { return userDataFolder() + QStringLiteral("settings.sqlite"); }
 
 RegistryStore::RegistryStore(const QString &databaseFile) { open(databaseFile); }
 
@@ -462,6 +466,9 @@ std::optional<QString> readAppSettingValue(const QString &app, const QString &se
                                            const QString &key)
 {
     if (app.isEmpty() || section.isEmpty())
+        return std::nullopt;
+    // Without a store there is no value: reading makes none.
+    if (!QFileInfo::exists(RegistryStore::userDatabaseFile()))
         return std::nullopt;
     RegistryStore store;
     const std::optional<RegistryValue> value = store.value(appSettingsKey(app, section), key);

@@ -77,6 +77,8 @@ class RegistryStore {
 public:
     // The per-user store.
     RegistryStore();
+    // The file of the per-user store.
+    static QString userDatabaseFile();
     // The store in `databaseFile` (tests open one file twice).
     explicit RegistryStore(const QString &databaseFile);
     ~RegistryStore();
