@@ -239,8 +239,9 @@ bool mayCall(Engine &engine, const QString &name)
     return false;
 }
 
-// The procedure loop: runs the body of `procedure` with `object` as この.
-void runBody(Engine &engine, const Procedure &procedure, const QString &object)
+// The procedure loop: runs the body that starts at `firstLine` of the
+// file `fileIndex` with `object` as この.
+void runBody(Engine &engine, int fileIndex, int firstLine, const QString &object)
 {
     const int savedLine = engine.currentLine;
     const int savedFile = engine.currentFileIndex;
@@ -250,14 +251,14 @@ void runBody(Engine &engine, const Procedure &procedure, const QString &object)
     engine.callerLine = engine.currentLine;
     ++engine.callDepth;
 
-    int i = procedure.firstLine;
+    int i = firstLine;
     while (!engine.stopRequested && !engine.returnRequested && !engine.unwindingCalls) {
-        const ProgramFile &file = engine.files[size_t(procedure.fileIndex)];
+        const ProgramFile &file = engine.files[size_t(fileIndex)];
         if (i >= file.lines.size() || file.lines[i].kind == LineKind::ProcedureEnd)
             break;
         engine.currentLine = i;
-        engine.currentFileIndex = procedure.fileIndex;
-        engine.executeLine(engine.files[size_t(procedure.fileIndex)].lines[i]);
+        engine.currentFileIndex = fileIndex;
+        engine.executeLine(engine.files[size_t(fileIndex)].lines[i]);
         engine.jumpPending = false;
         i = engine.currentLine + 1;
     }
@@ -288,9 +289,13 @@ LineRecord callingRecord(Engine &engine, const QString &argumentText, const Line
 void callProcedure(Engine &engine, const Procedure &found, const QString &argumentText,
                    bool commandForm, const LineRecord *record)
 {
-    const Procedure procedure = found;  // the table may change while the body runs
-    if (!mayCall(engine, procedure.name))
+    // Running the arguments or the body may change the table: what the call
+    // needs of the entry is read before either runs.
+    if (!mayCall(engine, found.name))
         return;
+    const bool byReference = found.name.startsWith(u'!');
+    const int fileIndex = found.fileIndex;
+    const int firstLine = found.firstLine;
 
     struct Binding {
         const QString *parameter;  // kept by the parameter list below
@@ -311,7 +316,7 @@ void callProcedure(Engine &engine, const Procedure &found, const QString &argume
     };
 
     FormSpare<ParameterList> spareList;
-    const ParameterList &list = parseParameters(procedure.parameters, spareList);
+    const ParameterList &list = parseParameters(found.parameters, spareList);
     if (list.parameters.isEmpty()) {
         bool hasArguments = false;
         if (commandForm) {
@@ -326,7 +331,7 @@ void callProcedure(Engine &engine, const Procedure &found, const QString &argume
                                               "オリジナル%1に情報を指定したい場合は、手順名の後に（ ）を使って"
                                               "必要な情報を指定してください。")
                                    .arg(kind, QStringLiteral("%1")),
-                               0, box::IconWarning, procedure.name);
+                               0, box::IconWarning, found.name);
             return;
         }
     } else if (list.malformed) {
@@ -369,10 +374,10 @@ void callProcedure(Engine &engine, const Procedure &found, const QString &argume
     }
     std::shared_ptr<VariableTable> callerLocals = std::exchange(engine.locals, locals);
     engine.lastResult.clear();
-    runBody(engine, procedure, QString());
+    runBody(engine, fileIndex, firstLine, QString());
     engine.locals = std::move(callerLocals);
 
-    if (procedure.name.startsWith(u'!') && locals) {
+    if (byReference && locals) {
         for (const Binding &binding : std::as_const(bindings)) {
             if (binding.callerVariable.isEmpty())
                 continue;
@@ -425,7 +430,7 @@ bool runEventProcedure(Engine &engine, const QString &name, const QString &objec
 
     engine.locals.reset();
     engine.returnRequested = engine.loopExit = engine.ifExit = engine.jumpPending = false;
-    runBody(engine, procedure, object);
+    runBody(engine, procedure.fileIndex, procedure.firstLine, object);
 
     engine.locals = locals;
     if (!engine.unwindingCalls)
