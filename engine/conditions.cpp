@@ -151,6 +151,7 @@ void runBlock(Engine &engine, int fileIndex, qsizetype opener, int level, bool t
 struct IfForm {
     bool valid = false;    // the text has なら
     QString condition;
+    QStringList groups;    // the condition's ［］ groups (conditionGroups)
     bool any = false;
     bool negated = false;  // でないなら: the block runs when the condition fails
     QString thenPart, elsePart;
@@ -177,6 +178,7 @@ IfForm makeIfForm(const QString &text)
         condition.chop(3);
     }
     form.condition = condition;
+    form.groups = conditionGroups(condition);
 
     // The parts run by the one-line form.
     QString thenPart, elsePart;
@@ -204,12 +206,10 @@ IfForm makeIfForm(const QString &text)
 FormCache<IfForm> ifForms;
 FormCache<QStringList> conditionForms;
 
-}  // namespace
-
-bool evaluateCondition(Engine &engine, const QString &condition, int defaultCode, bool any)
+// A condition cut into its ［］ groups (none: one comparison) holds.
+bool conditionHolds(Engine &engine, const QString &condition, const QStringList &groups,
+                    int defaultCode, bool any)
 {
-    FormSpare<QStringList> spare;
-    const QStringList &groups = conditionForms.get(condition, spare, conditionGroups);
     if (groups.isEmpty())
         return evaluateComparison(engine, condition, defaultCode);
     bool result = !any;
@@ -222,6 +222,15 @@ bool evaluateCondition(Engine &engine, const QString &condition, int defaultCode
         }
     }
     return result;
+}
+
+}  // namespace
+
+bool evaluateCondition(Engine &engine, const QString &condition, int defaultCode, bool any)
+{
+    FormSpare<QStringList> spare;
+    return conditionHolds(engine, condition, conditionForms.get(condition, spare, conditionGroups),
+                          defaultCode, any);
 }
 
 void pairIfBlocks(Engine &engine, ProgramFile &file)
@@ -240,7 +249,7 @@ void executeIf(Engine &engine, const LineRecord &record)
         return;
     }
 
-    bool holds = evaluateCondition(engine, form.condition, cmp::Equal, form.any);
+    bool holds = conditionHolds(engine, form.condition, form.groups, cmp::Equal, form.any);
     engine.conditionResult = holds;
     if (engine.stopRequested)
         return;
