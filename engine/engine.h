@@ -145,6 +145,7 @@ public:
     ProcedureTable procedures;
     VariableTable globals;
     std::shared_ptr<VariableTable> locals;  // present while a procedure runs
+    bool fileScopes = false;  // some file has declared variables of its own
     LocalTablePool localTables;
     // Named values visible to evaluation (EvaluateWithNames), when active.
     const QHash<QString, QString> *namedValues = nullptr;

@@ -713,7 +713,7 @@ Variable *findVariableByKey(Engine &engine, const NameKey &key)
         if (Variable *v = engine.locals->findKey(key))
             return v;
     }
-    if (size_t(engine.currentFileIndex) < engine.files.size()) {
+    if (engine.fileScopes && size_t(engine.currentFileIndex) < engine.files.size()) {
         if (auto &fileVars = engine.currentFile().fileVariables) {
             if (Variable *v = fileVars->findKey(key))
                 return v;
@@ -973,8 +973,10 @@ void declareLocalVariables(Engine &engine, const QStringList &names)
         table = &engine.locals;
     else
         table = &engine.currentFile().fileVariables;
-    if (!*table)
+    if (!*table) {
         *table = std::make_shared<VariableTable>();
+        engine.fileScopes = engine.fileScopes || table != &engine.locals;
+    }
     for (const QString &written : names) {
         const QString name = trimBlanks(written);
         if (!name.isEmpty() && !(*table)->find(name))
