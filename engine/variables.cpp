@@ -641,12 +641,17 @@ void writeElement(Variable &v, const Index &index, const QString &value)
     }
 }
 
-// One place at which a name may be cut as a dictionary path: the texts
-// on either side of its "の", kept so that each is found by its place.
+// One place at which a name may be cut as a dictionary path, and for a
+// name of a few cuts the texts on either side of its "の", kept so that
+// each is found by its place. A name of many cuts keeps places only: its
+// texts would cost the square of its length.
 struct PathCut {
+    qsizetype at = 0;
     QString prefix;
     QString rest;
 };
+
+constexpr qsizetype MaxKeptCutTexts = 4;
 
 // The cuts of a name at "の", from the right: each leaves a non-empty
 // prefix and a non-empty rest.
@@ -655,7 +660,13 @@ QVector<PathCut> findPathCuts(const QString &name)
     QVector<PathCut> cuts;
     for (qsizetype p = findLastOutside(name, QStringLiteral("の"), name.size() - 2); p > 0;
          p = findLastOutside(name, QStringLiteral("の"), p - 1))
-        cuts.append({name.left(p), name.mid(p + 1)});
+        cuts.append({p, QString(), QString()});
+    if (cuts.size() <= MaxKeptCutTexts) {
+        for (PathCut &cut : cuts) {
+            cut.prefix = name.left(cut.at);
+            cut.rest = name.mid(cut.at + 1);
+        }
+    }
     return cuts;
 }
 
@@ -674,8 +685,9 @@ void forEachPathCut(const QString &name, Visit visit)
         return;
     FormSpare<QVector<PathCut>> spare;
     const QVector<PathCut> cuts = pathCutForms.get(name, spare, findPathCuts);
+    const bool kept = cuts.size() <= MaxKeptCutTexts;
     for (const PathCut &cut : cuts) {
-        if (visit(cut.prefix, cut.rest))
+        if (kept ? visit(cut.prefix, cut.rest) : visit(name.left(cut.at), name.mid(cut.at + 1)))
             return;
     }
 }
