@@ -94,13 +94,13 @@ std::optional<QString> lookupCall(Engine &engine, const QString &name, const Nam
 {
     if (Lookup element = getVariableByKey(engine, key, name, arguments); element.found)
         return std::move(element.value);
-    if (CallResult call = callFunction(engine, name, arguments); call.found)
+    if (CallResult call = callFunction(engine, key, name, arguments); call.found)
         return std::move(call.value);
     if (engine.objects) {
         if (auto value = engine.objects->readValue(term))
             return value;
     }
-    return callProcedureFunction(engine, name, arguments);
+    return callProcedureFunction(engine, name, arguments, &key);
 }
 
 // The lookups of a plain name, in the same manner.
@@ -113,13 +113,13 @@ std::optional<QString> lookupName(Engine &engine, const QString &name, const Nam
         if (it != engine.namedValues->constEnd())
             return *it;
     }
-    if (CallResult call = callFunction(engine, name, QString()); call.found)
+    if (CallResult call = callFunction(engine, key, name, QString()); call.found)
         return std::move(call.value);
     if (engine.objects) {
         if (auto value = engine.objects->readValue(name))
             return value;
     }
-    return callProcedureFunction(engine, name, QString());
+    return callProcedureFunction(engine, name, QString(), &key);
 }
 
 // Nothing knows the term: it stands for itself.

@@ -41,6 +41,12 @@ const Procedure *ProcedureTable::find(const QString &name) const
     return it == index_.end() ? nullptr : &entries_[it->second];
 }
 
+const Procedure *ProcedureTable::findKey(const NameKey &key) const
+{
+    auto it = index_.find(key);
+    return it == index_.end() ? nullptr : &entries_[it->second];
+}
+
 Procedure *ProcedureTable::find(const QString &name)
 {
     FormSpare<NameKey> spare;
@@ -402,9 +408,10 @@ bool callProcedureCommand(Engine &engine, const QString &name, const QString &ar
 }
 
 std::optional<QString> callProcedureFunction(Engine &engine, const QString &name,
-                                             const QString &argumentText)
+                                             const QString &argumentText, const NameKey *key)
 {
-    const Procedure *procedure = engine.procedures.find(name);
+    const Procedure *procedure = key && !name.startsWith(u'!') ? engine.procedures.findKey(*key)
+                                                              : engine.procedures.find(name);
     if (!procedure)
         return std::nullopt;
     callProcedure(engine, *procedure, argumentText, false, nullptr);

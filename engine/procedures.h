@@ -29,6 +29,8 @@ class ProcedureTable {
 public:
     const Procedure *find(const QString &name) const;
     Procedure *find(const QString &name);
+    // By the lookup key of a name without a leading "!".
+    const Procedure *findKey(const NameKey &key) const;
     void replace(const Procedure &procedure);
     const QVector<Procedure> &inOrder() const { return entries_; }
     qsizetype size() const { return entries_.size(); }
@@ -51,9 +53,10 @@ bool callProcedureCommand(Engine &engine, const QString &name, const QString &ar
 
 // Calls the procedure `name` as a function with the argument text written
 // inside its brackets; its value is それ after the body. nullopt when there
-// is no such procedure.
+// is no such procedure. `key`, when given, is the lookup key of `name`.
 std::optional<QString> callProcedureFunction(Engine &engine, const QString &name,
-                                             const QString &argumentText);
+                                             const QString &argumentText,
+                                             const NameKey *key = nullptr);
 
 // Runs the procedure `name` for an event, with `object` as この and no
 // arguments; the run state below (current line and file, the exit and jump

@@ -675,7 +675,10 @@ FormCache<QVector<PathCut>> pathCutForms;
 // True when `name` could be read as a dictionary path 〈AのB〉.
 bool mayBePath(const QString &name)
 {
-    return name.size() >= 3 && name.contains(u'の');
+    // names are short: a plain search costs less than the library's call
+    const char16_t *begin = reinterpret_cast<const char16_t *>(name.constData());
+    const char16_t *end = begin + name.size();
+    return name.size() >= 3 && std::find(begin, end, u'の') != end;
 }
 
 template <typename Visit>

@@ -14,9 +14,10 @@ static void reportOverflow(Engine &engine)
                        90, box::IconWarning);
 }
 
-CallResult callFunction(Engine &engine, const QString &name, const QString &arguments)
+CallResult callFunction(Engine &engine, const NameKey &key, const QString &name,
+                        const QString &arguments)
 {
-    const FunctionEntry *entry = engine.functions.find(name);
+    const FunctionEntry *entry = engine.functions.findKey(key);
     if (!entry) {
         static const QHash<QString, QString> &constants = resourceTable(QStringLiteral("named_constants"));
         const QString constant = constants.value(name);

@@ -40,7 +40,8 @@ struct CallResult {
     QString value;
 };
 
-CallResult callFunction(Engine &engine, const QString &name, const QString &arguments);
+CallResult callFunction(Engine &engine, const NameKey &key, const QString &name,
+                        const QString &arguments);
 
 // Registers every function family, in registration order.
 void registerAllFunctions(FunctionTable &table);
