@@ -243,16 +243,26 @@ const MarkedForm &markedForm(LineRecord &record, const QStringList &wanted,
     return form;
 }
 
+// Sets `to` to `from` unless it holds the very same data already, as a
+// line marked again the same way does: its shares are then not counted
+// again.
+template <typename Shared>
+void share(Shared &to, const Shared &from)
+{
+    if (to.constData() != from.constData() || to.size() != from.size())
+        to = from;
+}
+
 // Fills the record from a marking.
 void applyMarking(LineRecord &record, const MarkedForm &form)
 {
-    record.work = form.work;
+    share(record.work, form.work);
     if (form.objectText)
-        record.objectText = *form.objectText;
+        share(record.objectText, *form.objectText);
     if (form.targetText)
-        record.targetText = *form.targetText;
-    record.verb = form.parts.last();
-    record.argTexts = form.arguments;
+        share(record.targetText, *form.targetText);
+    share(record.verb, form.parts.last());
+    share(record.argTexts, form.arguments);
 }
 
 }  // namespace
