@@ -3,6 +3,7 @@
 
 #include "element_escape.h"
 #include "engine.h"
+#include "text_join.h"
 
 namespace orvel {
 
@@ -18,13 +19,7 @@ bool lineHasKey(QStringView line, QStringView key)
 
 QString dictionaryLine(const QString &key, const QString &value)
 {
-    const QString escaped = escapeValue(value);
-    QString line;
-    line.reserve(key.size() + 1 + escaped.size());
-    line += key;
-    line += u'=';
-    line += escaped;
-    return line;
+    return joinedTexts({key, u"=", escapeValue(value)});
 }
 
 // The start and length of the first line that holds `key`; start -1 when none.

@@ -7,12 +7,15 @@
 #include "engine.h"
 #include "interfaces.h"
 #include "number_text.h"
+#include "text_join.h"
 #include "text_search.h"
 #include "variables.h"
 #include "calc_cache.h"
 #include "form_cache.h"
 #include "keyed_table.h"
 #include "library/function_table.h"
+
+#include <QVarLengthArray>
 
 #include <optional>
 
@@ -261,17 +264,21 @@ const TermForm &termForm(const QString &term, FormSpare<TermForm> &spare)
     return termForms.get(term, spare, makeTermForm);
 }
 
+// The terms are evaluated in order, then the text is made in one piece.
 QString literalValue(Engine &engine, const TermForm &form)
 {
-    QString text;
+    QVarLengthArray<QString, 4> values;
     for (const LiteralPiece &piece : form.pieces) {
-        text += piece.text;
         QString value = evaluateTerm(engine, piece.inner);
-        if (value != piece.inner)
-            text += value;
+        values.append(value != piece.inner ? std::move(value) : QString());
     }
-    text += form.tail;
-    return text;
+    QVarLengthArray<QStringView, 9> parts;
+    for (qsizetype i = 0; i < form.pieces.size(); ++i) {
+        parts.append(form.pieces[i].text);
+        parts.append(values[i]);
+    }
+    parts.append(form.tail);
+    return joinedTexts(parts);
 }
 
 }  // namespace

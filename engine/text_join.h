@@ -1,0 +1,35 @@
+// Joining texts into one, made in a single piece: for texts built on every
+// run of a line, where appending part by part would grow them again and
+// again.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace orvel {
+
+// The texts of `parts` one after another (a null text when all are empty).
+template <typename Parts>
+QString joinedTexts(const Parts &parts)
+{
+    qsizetype size = 0;
+    for (const QStringView part : parts)
+        size += part.size();
+    if (size == 0)
+        return QString();
+    QString joined(size, Qt::Uninitialized);
+    QChar *out = joined.data();
+    for (const QStringView part : parts)
+        out = std::copy(part.begin(), part.end(), out);
+    return joined;
+}
+
+inline QString joinedTexts(std::initializer_list<QStringView> parts)
+{
+    return joinedTexts<std::initializer_list<QStringView>>(parts);
+}
+
+}  // namespace orvel
