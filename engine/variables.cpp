@@ -200,12 +200,17 @@ qsizetype Variable::partCount() const
     return ahead_ ? parts_.size() : starts_.size();
 }
 
-QString Variable::part(qsizetype i) const
+QStringView Variable::partView(qsizetype i) const
 {
     if (ahead_)
         return parts_[i];
     const qsizetype end = i + 1 < starts_.size() ? starts_[i + 1] - separatorLength() : text_.size();
-    return text_.mid(starts_[i], end - starts_[i]);
+    return QStringView(text_).mid(starts_[i], end - starts_[i]);
+}
+
+QString Variable::part(qsizetype i) const
+{
+    return ahead_ ? parts_[i] : partView(i).toString();
 }
 
 void Variable::makeParts() const
@@ -302,7 +307,7 @@ qsizetype Variable::keyRow(const QString &key) const
     const qsizetype count = partCount();
     if (key.isEmpty() || key.contains(u'=')) {
         for (qsizetype i = 0; i < count; ++i) {
-            if (lineHasKey(part(i), key))
+            if (lineHasKey(partView(i), key))
                 return i;
         }
         return -1;
@@ -312,15 +317,15 @@ qsizetype Variable::keyRow(const QString &key) const
         keys_.reserve(count);
         // from the last row up, so that the first row of a key wins
         for (qsizetype i = count - 1; i >= 0; --i) {
-            const QString line = part(i);
+            const QStringView line = partView(i);
             const qsizetype eq = line.indexOf(u'=');
             if (eq > 0)
-                keys_.insert(foldKey(line.left(eq)), i);
+                keys_.insert(foldKey(line.left(eq).toString()), i);
         }
         keysBuilt_ = true;
     }
     const auto it = keys_.constFind(foldKey(key));
-    if (it == keys_.constEnd() || !lineHasKey(part(*it), key))
+    if (it == keys_.constEnd() || !lineHasKey(partView(*it), key))
         return -1;
     return *it;
 }
@@ -331,7 +336,7 @@ std::optional<QString> Variable::dictGet(const QString &key) const
     const qsizetype i = keyRow(key);
     if (i < 0)
         return std::nullopt;
-    return unescapeValue(part(i).mid(key.size() + 1));
+    return unescapeValue(partView(i).mid(key.size() + 1).toString());
 }
 
 void Variable::dictSet(const QString &key, const QString &value)

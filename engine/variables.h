@@ -108,6 +108,8 @@ private:
     bool appendField(qint64 n, const QString &stored);
     qsizetype partCount() const;
     QString part(qsizetype i) const;
+    // The same, as a view good until the value next changes.
+    QStringView partView(qsizetype i) const;
     qsizetype separatorLength() const;
     qsizetype keyRow(const QString &key) const;
 
