@@ -302,7 +302,7 @@ void Variable::setRow(qint64 r, const QString &text)
     }
 }
 
-qsizetype Variable::keyRow(const QString &key) const
+qsizetype Variable::keyRow(const QString &key, const QString &folded) const
 {
     const qsizetype count = partCount();
     if (key.isEmpty() || key.contains(u'=')) {
@@ -324,7 +324,7 @@ qsizetype Variable::keyRow(const QString &key) const
         }
         keysBuilt_ = true;
     }
-    const auto it = keys_.constFind(foldKey(key));
+    const auto it = keys_.constFind(folded);
     if (it == keys_.constEnd() || !lineHasKey(partView(*it), key))
         return -1;
     return *it;
@@ -333,7 +333,7 @@ qsizetype Variable::keyRow(const QString &key) const
 std::optional<QString> Variable::dictGet(const QString &key) const
 {
     ensure(Split::Rows);
-    const qsizetype i = keyRow(key);
+    const qsizetype i = keyRow(key, foldKey(key));
     if (i < 0)
         return std::nullopt;
     return unescapeValue(partView(i).mid(key.size() + 1).toString());
@@ -345,7 +345,8 @@ void Variable::dictSet(const QString &key, const QString &value)
         return;
     ensure(Split::Rows);
     const QString line = dictionaryLine(key, value);
-    const qsizetype i = keyRow(key);
+    const QString folded = foldKey(key);
+    const qsizetype i = keyRow(key, folded);
     makeParts();
     if (i >= 0) {
         parts_[i] = line;
@@ -356,7 +357,7 @@ void Variable::dictSet(const QString &key, const QString &value)
     } else {
         parts_.append(line);
         if (keysBuilt_ && !key.contains(u'='))
-            keys_.insert(foldKey(key), parts_.size() - 1);
+            keys_.insert(folded, parts_.size() - 1);
         else
             keysBuilt_ = false;
     }

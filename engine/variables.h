@@ -111,7 +111,8 @@ private:
     // The same, as a view good until the value next changes.
     QStringView partView(qsizetype i) const;
     qsizetype separatorLength() const;
-    qsizetype keyRow(const QString &key) const;
+    // The row of `key` (`folded`: its lookup key), -1 when there is none.
+    qsizetype keyRow(const QString &key, const QString &folded) const;
 
     mutable QString text_;
     // number() of the text at `numberData_` with `numberSize_` characters.
