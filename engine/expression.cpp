@@ -210,7 +210,7 @@ TermForm makeTermForm(const QString &term)
     if (isNumericText(term)) {
         form.text = numberTerm(term);
         form.number = parseNumericText(form.text);
-        if (form.number && isPlainWhole(*form.number) && numberToText(*form.number) == form.text)
+        if (form.number && isWholeNumberText(form.text, *form.number))
             form.whole = qint64(*form.number);
         return form;
     }
@@ -364,6 +364,13 @@ bool assignHeldValue(Engine &engine, const QString &target, const TermForm &form
     return true;
 }
 
+// A value with its number, read from its text.
+TermValue withNumber(QString value)
+{
+    const std::optional<double> number = parseNumericText(value);
+    return {std::move(value), number};
+}
+
 }  // namespace
 
 void assignTerm(Engine &engine, const QString &target, const QString &term)
@@ -405,16 +412,6 @@ void assignTerm(Engine &engine, const QString &target, const QString &term)
         setVariable(engine, target, before + tail);
     }
 }
-
-namespace {
-
-TermValue withNumber(QString value)
-{
-    const std::optional<double> number = parseNumericText(value);
-    return {std::move(value), number};
-}
-
-}  // namespace
 
 TermValue evaluateWithNumber(Engine &engine, const QString &term)
 {

@@ -277,6 +277,16 @@ qsizetype wholeNumberText(qint64 value, char16_t *buffer)
     return end - p;
 }
 
+bool isWholeNumberText(const QString &text, double value)
+{
+    if (!isPlainWhole(value))
+        return false;
+    char16_t digits[WholeNumberDigits];
+    const qsizetype length = wholeNumberText(qint64(value), digits);
+    return length == text.size()
+           && std::equal(digits, digits + length, reinterpret_cast<const char16_t *>(text.constData()));
+}
+
 QString numberToText(double value)
 {
     if (value == 0)

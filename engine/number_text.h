@@ -35,6 +35,10 @@ QString numberToText(double value);
 inline constexpr int WholeNumberDigits = 24;
 qsizetype wholeNumberText(qint64 value, char16_t *buffer);
 
+// True when `text` is what numberToText writes for `value`, a whole number
+// below 1e15 in size: the number then stands for the text.
+bool isWholeNumberText(const QString &text, double value);
+
 // Full-width ASCII forms (and the ideographic space) as their narrow forms.
 QString narrowAscii(const QString &text);
 

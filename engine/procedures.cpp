@@ -37,8 +37,7 @@ static const NameKey &procedureKey(const QString &name, FormSpare<NameKey> &spar
 const Procedure *ProcedureTable::find(const QString &name) const
 {
     FormSpare<NameKey> spare;
-    auto it = index_.find(procedureKey(name, spare));
-    return it == index_.end() ? nullptr : &entries_[it->second];
+    return findKey(procedureKey(name, spare));
 }
 
 const Procedure *ProcedureTable::findKey(const NameKey &key) const
@@ -49,9 +48,7 @@ const Procedure *ProcedureTable::findKey(const NameKey &key) const
 
 Procedure *ProcedureTable::find(const QString &name)
 {
-    FormSpare<NameKey> spare;
-    auto it = index_.find(procedureKey(name, spare));
-    return it == index_.end() ? nullptr : &entries_[it->second];
+    return const_cast<Procedure *>(std::as_const(*this).find(name));
 }
 
 void ProcedureTable::replace(const Procedure &procedure)

@@ -48,25 +48,9 @@ const QString &Variable::value() const
     return text_;
 }
 
-namespace {
-
-// True when `text` is what numberToText writes for `value`, a whole number.
-bool isWholeNumberText(const QString &text, double value)
-{
-    if (!isPlainWhole(value))
-        return false;
-    char16_t digits[WholeNumberDigits];
-    const qsizetype length = wholeNumberText(qint64(value), digits);
-    return length == text.size() && std::equal(digits, digits + length, text.utf16());
-}
-
-}  // namespace
-
 // number() of a text not read yet: read once and kept beside it.
 double Variable::readNumber() const
 {
-    if (numberAhead_)
-        return number_;
     const QString &text = value();
     if (numberData_ != text.constData() || numberSize_ != text.size()) {
         const std::optional<double> numeric = parseNumericText(text);
