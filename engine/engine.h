@@ -121,7 +121,7 @@ public:
     int currentLine = 0;
     int currentFileIndex = 0;
     int callerLine = -1;
-    QString lastResult;  // それ
+    ResultValue lastResult;  // それ
     QString commandLineText;
     QString title = QStringLiteral("Orvel");
     bool trusted = false;

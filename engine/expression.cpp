@@ -92,8 +92,8 @@ namespace {
 
 // The lookups of a call form name（arguments）: the first kind that knows
 // the name gives the value.
-std::optional<QString> lookupCall(Engine &engine, const QString &name, const NameKey &key,
-                                  const QString &arguments, const QString &term)
+std::optional<ResultValue> lookupCall(Engine &engine, const QString &name, const NameKey &key,
+                                      const QString &arguments, const QString &term)
 {
     if (Lookup element = getVariableByKey(engine, key, name, arguments); element.found)
         return std::move(element.value);
@@ -101,7 +101,7 @@ std::optional<QString> lookupCall(Engine &engine, const QString &name, const Nam
         return std::move(call.value);
     if (engine.objects) {
         if (auto value = engine.objects->readValue(term))
-            return value;
+            return std::move(*value);
     }
     return callProcedureFunction(engine, name, arguments, &key);
 }
@@ -122,7 +122,9 @@ std::optional<QString> lookupName(Engine &engine, const QString &name, const Nam
         if (auto value = engine.objects->readValue(name))
             return value;
     }
-    return callProcedureFunction(engine, name, QString(), &key);
+    if (auto value = callProcedureFunction(engine, name, QString(), &key))
+        return std::move(*value).text();
+    return std::nullopt;
 }
 
 // Nothing knows the term: it stands for itself.
@@ -300,6 +302,14 @@ QString unheldName(Engine &engine, const TermForm &form)
     return unknownTerm(engine, form.text, false);
 }
 
+// The value of a call form name（arguments）.
+ResultValue callValue(Engine &engine, const TermForm &form)
+{
+    if (auto value = lookupCall(engine, form.left, form.key, form.right, form.text))
+        return std::move(*value);
+    return unknownTerm(engine, form.text, !form.right.isEmpty());
+}
+
 QString evaluateForm(Engine &engine, const TermForm &form)
 {
     switch (form.kind) {
@@ -317,9 +327,7 @@ QString evaluateForm(Engine &engine, const TermForm &form)
     case TermKind::Wrapped:
         return evaluateTerm(engine, form.right);
     case TermKind::Call:
-        if (auto value = lookupCall(engine, form.left, form.key, form.right, form.text))
-            return std::move(*value);
-        return unknownTerm(engine, form.text, !form.right.isEmpty());
+        return callValue(engine, form).text();
     case TermKind::Name:
         if (const Variable *v = findVariableByKey(engine, form.key))
             return v->value();
@@ -369,6 +377,13 @@ TermValue withNumber(QString value)
 {
     const std::optional<double> number = parseNumericText(value);
     return {std::move(value), number};
+}
+
+TermValue withNumber(ResultValue value)
+{
+    if (const std::optional<double> &whole = value.wholeNumber())
+        return {QString(), *whole, true};
+    return withNumber(std::move(value).text());
 }
 
 }  // namespace
@@ -436,6 +451,10 @@ TermValue evaluateWithNumber(Engine &engine, const QString &term)
         QString text = numberToText(value);
         return {text, parseNumericText(text)};
     }
+    case TermKind::Wrapped:
+        return evaluateWithNumber(engine, form.right);
+    case TermKind::Call:
+        return withNumber(callValue(engine, form));
     default:
         break;
     }
@@ -456,8 +475,19 @@ double evaluateNumber(Engine &engine, const QString &term)
             return v->number();
     } else if (form.number) {
         return *form.number;
+    } else if (form.kind == TermKind::Call) {
+        const ResultValue value = callValue(engine, form);
+        return value.wholeNumber() ? *value.wholeNumber() : toNumber(value.text());
     }
     return toNumber(evaluateTerm(engine, term));
+}
+
+ResultValue evaluateResult(Engine &engine, const QString &term)
+{
+    TermValue value = evaluateWithNumber(engine, term);
+    if (value.numberOnly)
+        return ResultValue::wholeNumber(*value.number);
+    return std::move(value.written);
 }
 
 }  // namespace orvel

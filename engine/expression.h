@@ -3,6 +3,7 @@
 #pragma once
 
 #include "form_cache.h"
+#include "result_value.h"
 
 #include <QString>
 #include <optional>
@@ -30,6 +31,8 @@ struct TermValue {
     QString text() const;
 };
 TermValue evaluateWithNumber(Engine &engine, const QString &term);
+// The value of `term` as それ keeps it: a whole number stays a number.
+ResultValue evaluateResult(Engine &engine, const QString &term);
 
 // An assignment line: the value of `term` becomes the value of `target`.
 void assignTerm(Engine &engine, const QString &target, const QString &term);

@@ -3,6 +3,7 @@
 #include "control_commands.h"
 
 #include "engine.h"
+#include "expression.h"
 
 namespace orvel::commands {
 
@@ -12,7 +13,7 @@ void exitFrom(LineRecord &line, Engine &engine)
     bindArguments(line, {&from, &with});
     const QString target = from.isEmpty() ? line.objectText : from;
     if (!with.isEmpty())
-        engine.lastResult = engine.evaluate(with);
+        engine.lastResult = evaluateResult(engine, with);
     if (target == u"もし")
         engine.ifExit = true;
     else if (target == u"繰り返し")

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <QVector>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -62,14 +63,24 @@ public:
     Entry *findKey(const NameKey &key) { return at(slotOf(key)); }
     const QVector<Entry> &inOrder() const { return entries_; }
     qsizetype size() const { return entries_.size(); }
+    // Empties the table. A small one keeps its room, so that a table
+    // emptied and filled again on every procedure call allocates nothing.
     void clear()
     {
-        slots_.clear();
         keys_.clear();
         entries_.clear();
+        if (slots_.size() <= KeptSlots) {
+            std::fill(slots_.begin(), slots_.end(), 0);
+            return;
+        }
+        slots_ = {};
+        keys_.shrink_to_fit();
+        entries_ = {};
     }
 
 private:
+    static constexpr size_t KeptSlots = 64;
+
     // Open addressing over a power-of-two number of slots, each holding an
     // entry's position plus one (0: empty); entries are never removed one
     // by one, so a lookup stops at the first empty slot.

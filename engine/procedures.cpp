@@ -404,8 +404,8 @@ bool callProcedureCommand(Engine &engine, const QString &name, const QString &ar
     return true;
 }
 
-std::optional<QString> callProcedureFunction(Engine &engine, const QString &name,
-                                             const QString &argumentText, const NameKey *key)
+std::optional<ResultValue> callProcedureFunction(Engine &engine, const QString &name,
+                                                 const QString &argumentText, const NameKey *key)
 {
     const Procedure *procedure = key && !name.startsWith(u'!') ? engine.procedures.findKey(*key)
                                                               : engine.procedures.find(name);

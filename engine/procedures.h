@@ -4,6 +4,7 @@
 #pragma once
 
 #include "keyed_table.h"
+#include "result_value.h"
 
 #include <QHash>
 #include <QString>
@@ -54,9 +55,9 @@ bool callProcedureCommand(Engine &engine, const QString &name, const QString &ar
 // Calls the procedure `name` as a function with the argument text written
 // inside its brackets; its value is それ after the body. nullopt when there
 // is no such procedure. `key`, when given, is the lookup key of `name`.
-std::optional<QString> callProcedureFunction(Engine &engine, const QString &name,
-                                             const QString &argumentText,
-                                             const NameKey *key = nullptr);
+std::optional<ResultValue> callProcedureFunction(Engine &engine, const QString &name,
+                                                 const QString &argumentText,
+                                                 const NameKey *key = nullptr);
 
 // Runs the procedure `name` for an event, with `object` as この and no
 // arguments; the run state below (current line and file, the exit and jump

@@ -76,8 +76,9 @@ QString normalised(const QString &text)
 
 void answer(QString &result, const QString &, Engine &engine)
 {
-    result = engine.lastResult == QString(MarkChar) ? QStringLiteral("オブジェクト")
-                                                   : engine.lastResult;
+    result = engine.lastResult.text();
+    if (result == QString(MarkChar))
+        result = QStringLiteral("オブジェクト");
 }
 
 void dictionaryEntry(QString &result, const QString &arguments, Engine &engine)

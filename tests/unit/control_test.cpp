@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace orvel;
+using orvel::testing::q;
 using orvel::testing::TestEngine;
 
 namespace {
@@ -94,6 +95,31 @@ TEST(Conditions, AllStopsAtTheFirstFalseGroupAnyEvaluatesEvery)
     EXPECT_EQ(getVariable(t.engine, QStringLiteral("回数")).value, QStringLiteral("0"));
     EXPECT_TRUE(evaluateCondition(t.engine, QStringLiteral("［1＝1］［数える（）＝1］"), cmp::Equal, true));
     EXPECT_EQ(getVariable(t.engine, QStringLiteral("回数")).value, QStringLiteral("1"));
+}
+
+TEST(Procedures, ValueGivenBackKeepsItsTextAndNumber)
+{
+    // A procedure's value reaches its caller as text (表示, それ) and as a
+    // number (arithmetic, comparison) unchanged, whether it is a number
+    // the procedure computed or a text it was given.
+    const struct {
+        const char16_t *argument;
+        const char16_t *text;   // the value as text
+        const char16_t *plusOne;  // the value + 1
+    } cases[] = {
+        {u"41＋1", u"42", u"43"},  {u"「007」", u"007", u"8"},   {u"「1.0」", u"1.0", u"2"},
+        {u"-5", u"-5", u"-4"},      {u"「abc」", u"abc", u"1"},   {u"0.5", u"0.5", u"1.5"},
+        {u"「」", u"", u"1"},
+    };
+    for (const auto &c : cases) {
+        TestEngine t;
+        const QString call = q(u"同じ（") + q(c.argument) + q(u"）");
+        const QStringList lines{call + q(u"を表示"), q(u"それを表示"), call + q(u"＋1を表示"),
+                                q(u"もし ") + call + q(u"＝「") + q(c.text) + q(u"」なら 「等しい」を表示"),
+                                q(u"手順は　同じ（n）"), q(u"nで抜ける"), q(u"終わり")};
+        EXPECT_EQ(t.run(lines.join(u"\r\n")), (QStringList{q(c.text), q(c.text), q(c.plusOne), q(u"等しい")}))
+            << call.toStdString();
+    }
 }
 
 TEST(Procedures, ReplacingANameMovesItToTheEnd)

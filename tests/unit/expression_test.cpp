@@ -350,9 +350,9 @@ TEST(CalcCommands, CalculateLeavesItsValueInLastResult)
 {
     TestEngine t;
     t.run(q(u"1+2*3を計算"));
-    EXPECT_EQ(t.engine.lastResult, QStringLiteral("7"));
+    EXPECT_EQ(t.engine.lastResult.text(), QStringLiteral("7"));
     t.run(q(u"式は 「2^10」\r\n式を計算"));
-    EXPECT_EQ(t.engine.lastResult, QStringLiteral("1024"));
+    EXPECT_EQ(t.engine.lastResult.text(), QStringLiteral("1024"));
 }
 
 TEST(CalcCommands, SubtractWithoutItsVariableReports)

@@ -814,7 +814,7 @@ TEST(SearchCommand, ListVariablesGiveTheIndexOfTheLastEqualElement)
     };
     for (const auto &c : cases) {
         s.run({QStringLiteral("リストは ") + q(c.list), q(c.wanted) + u"をリストから検索"_s});
-        EXPECT_EQ(s.t.engine.lastResult, q(c.result)) << q(c.list).toStdString();
+        EXPECT_EQ(s.t.engine.lastResult.text(), q(c.result)) << q(c.list).toStdString();
         EXPECT_EQ(s.boxCount(), 0u) << s.t.user.texts().join(u'|').toStdString();
     }
     s.run({QStringLiteral("値は 「abc」"), QStringLiteral("「b」を値から検索")});

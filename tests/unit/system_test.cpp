@@ -194,7 +194,7 @@ TEST(StartAndWait, AStopDuringTheWaitLeavesTheProgramRunning)
     });
     stopper.start(0);
     t.run(QStringLiteral("「/bin/sleep 30」を起動して待"));
-    const qint64 pid = t.engine.lastResult.toLongLong();
+    const qint64 pid = t.engine.lastResult.text().toLongLong();
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(programRunning(pid));
     ::kill(pid_t(pid), SIGKILL);
