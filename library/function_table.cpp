@@ -14,13 +14,30 @@ static void reportOverflow(Engine &engine)
                        90, box::IconWarning);
 }
 
+namespace {
+
+// The value of the named constant `name` (its letter case as written), or
+// an empty text. `key` is the lookup key of `name`: when folding left the
+// name as it is, its hash serves the search.
+QString namedConstant(const NameKey &key, const QString &name)
+{
+    using Constants = std::unordered_map<QString, QString, TextHasher, TextEqual>;
+    static const Constants constants = [] {
+        const QHash<QString, QString> &table = resourceTable(QStringLiteral("named_constants"));
+        return Constants(table.keyValueBegin(), table.keyValueEnd());
+    }();
+    const auto found = TextEqual()(key.text, name) ? constants.find(key) : constants.find(name);
+    return found == constants.end() ? QString() : found->second;
+}
+
+}  // namespace
+
 CallResult callFunction(Engine &engine, const NameKey &key, const QString &name,
                         const QString &arguments)
 {
     const FunctionEntry *entry = engine.functions.findKey(key);
     if (!entry) {
-        static const QHash<QString, QString> &constants = resourceTable(QStringLiteral("named_constants"));
-        const QString constant = constants.value(name);
+        const QString constant = namedConstant(key, name);
         if (constant.isEmpty())
             return {};
         return {true, constant};
