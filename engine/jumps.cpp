@@ -14,9 +14,10 @@ void exitFrom(LineRecord &line, Engine &engine)
     const QString target = from.isEmpty() ? line.objectText : from;
     if (!with.isEmpty())
         engine.lastResult = evaluateResult(engine, with);
-    if (target == u"もし")
+    // Compared with texts of known length: a bare u"…" is measured each time.
+    if (target == QStringLiteral("もし"))
         engine.ifExit = true;
-    else if (target == u"繰り返し")
+    else if (target == QStringLiteral("繰り返し"))
         engine.loopExit = true;
     else
         engine.returnRequested = true;

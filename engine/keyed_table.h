@@ -43,15 +43,16 @@ public:
         if (slotOf(key) < 0)
             addKey(key, std::move(entry));
     }
-    // Adds an entry under a key that the table does not hold yet.
-    Entry &addKey(const NameKey &key, Entry entry)
+    // Adds an entry, made in place from `args`, under a key that the table
+    // does not hold yet.
+    template <typename... Args>
+    Entry &addKey(const NameKey &key, Args &&...args)
     {
         if (size_t(entries_.size() + 1) * 4 > slots_.size() * 3)
             grow();
         place(qsizetype(entries_.size()), key.hash);
         keys_.push_back(key);
-        entries_.append(std::move(entry));
-        return entries_.back();
+        return entries_.emplaceBack(std::forward<Args>(args)...);
     }
     const Entry *find(const QString &name) const
     {

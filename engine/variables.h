@@ -160,7 +160,7 @@ public:
             v->setValue(value);
             return *v;
         }
-        return addKey(key, Variable(name, value));
+        return addKey(key, name, value);
     }
 };
 
