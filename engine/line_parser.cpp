@@ -221,7 +221,7 @@ bool keptFor(const MarkedForm *kept, const LineRecord &record, qsizetype count,
         || kept->input.size() != record.work.size() || kept->wanted.size() != count)
         return false;
     for (qsizetype i = 0; i < count; ++i) {
-        if (kept->wanted[i] != *particles[i])
+        if (!TextEqual()(kept->wanted[i], *particles[i]))
             return false;
     }
     return true;
