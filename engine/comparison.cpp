@@ -239,6 +239,7 @@ struct RightForm {
     QString typeText;   // the word without its quotes
     int rangeCode = -1;  // cmp::Between or cmp::EitherOf, -1 for neither
     QString low, high;  // the two terms of a range or choice
+    std::optional<qint64> whole;  // the side is this whole number, written as a constant
 };
 
 RightForm makeRightForm(const QString &right)
@@ -258,6 +259,8 @@ RightForm makeRightForm(const QString &right)
         form.high = right.mid(at + (from >= 0 ? 4 : 5));
         form.rangeCode = from >= 0 ? cmp::Between : cmp::EitherOf;
     }
+    if (!form.typeWord && form.rangeCode < 0)
+        form.whole = wholeConstant(right);
     return form;
 }
 
@@ -322,8 +325,12 @@ bool compareValue(Engine &engine, const TermValue &left, const QString &right, i
     }
     if (form.typeWord)
         return compareSides(engine, left.text(), form.typeText, form.typeCode, {}, {});
-    const TermValue r = evaluateWithNumber(engine, right);
     // Whole numbers on both sides: their texts need not be compared.
+    if (form.whole && left.number && isPlainWhole(*left.number)) {
+        if (const auto result = relation(code, *left.number, double(*form.whole)))
+            return *result;
+    }
+    const TermValue r = evaluateWithNumber(engine, right);
     if (left.number && r.number && isPlainWhole(*left.number) && isPlainWhole(*r.number)) {
         if (const auto result = relation(code, *left.number, *r.number))
             return *result;

@@ -292,6 +292,13 @@ const NameKey *plainNameKey(const QString &term)
     return form.kind == TermKind::Name && !spare ? &form.key : nullptr;
 }
 
+std::optional<qint64> wholeConstant(const QString &term)
+{
+    FormSpare<TermForm> spare;
+    const TermForm &form = termForm(term, spare);
+    return form.kind == TermKind::Constant ? form.whole : std::nullopt;
+}
+
 namespace {
 
 // The value of a plain name that no scope holds.
