@@ -121,6 +121,11 @@ static QStringList orderParticlesOnce(const QString &arguments, const QStringLis
 
 namespace {
 
+struct OrderedArguments {
+    QStringList parts;
+    QString joined;
+};
+
 // The orderings of one argument text, one for each particle list and
 // count it was ordered by (a call site meets one or two).
 struct Ordering {
@@ -132,12 +137,13 @@ struct Orderings {
     mutable QVector<Ordering> byParticles;
 };
 
-}  // namespace
-
-OrderedArguments orderArguments(const QString &arguments, const QStringList &joshi, int flags)
+// The ordering of `arguments` by `joshi` and `flags`, kept with the text's
+// other orderings (in `spare` when the text is not kept); good until the
+// text is next ordered another way.
+const OrderedArguments &ordering(const QString &arguments, const QStringList &joshi, int flags,
+                                 FormSpare<Orderings> &spare)
 {
     static FormCache<Orderings> orderings;
-    FormSpare<Orderings> spare;
     const Orderings &kept = orderings.get(arguments, spare, [](const QString &) { return Orderings{}; });
     for (const Ordering &ordering : kept.byParticles) {
         if (ordering.flags == flags
@@ -146,13 +152,22 @@ OrderedArguments orderArguments(const QString &arguments, const QStringList &jos
     }
     QStringList parts = orderParticlesOnce(arguments, joshi, flags);
     QString joined = parts.join(u',');
-    kept.byParticles.append({joshi, flags, {parts, joined}});
-    return {std::move(parts), std::move(joined)};
+    kept.byParticles.append({joshi, flags, {std::move(parts), std::move(joined)}});
+    return kept.byParticles.back().arguments;
+}
+
+}  // namespace
+
+QString orderedArgumentText(const QString &arguments, const QStringList &joshi, int flags)
+{
+    FormSpare<Orderings> spare;
+    return ordering(arguments, joshi, flags, spare).joined;
 }
 
 QStringList orderParticles(const QString &arguments, const QStringList &joshi, int flags)
 {
-    return orderArguments(arguments, joshi, flags).parts;
+    FormSpare<Orderings> spare;
+    return ordering(arguments, joshi, flags, spare).parts;
 }
 
 }  // namespace orvel

@@ -60,13 +60,9 @@ void bindMarked(const LineRecord &record, std::initializer_list<QString *> bindS
 // by position when it names fewer particles than `flags` asks for.
 QStringList orderParticles(const QString &arguments, const QStringList &joshi, int flags);
 
-// The same, with the parts also joined by ","; kept per argument text, so
-// a call site gets the same texts (and their kept forms) every time.
-struct OrderedArguments {
-    QStringList parts;
-    QString joined;
-};
-OrderedArguments orderArguments(const QString &arguments, const QStringList &joshi, int flags);
+// The same parts joined by ","; kept per argument text, so a call site
+// gets the same texts (and their kept forms) every time.
+QString orderedArgumentText(const QString &arguments, const QStringList &joshi, int flags);
 
 // Registers every command row, in the order that decides partial matches.
 void registerAllCommands(CommandTable &table);

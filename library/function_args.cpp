@@ -27,12 +27,15 @@ std::optional<qint64> roundInto(double value, qint64 low, qint64 high)
 
 }  // namespace
 
-QString FunctionArguments::text(qsizetype i) const
+const QString &FunctionArguments::text(qsizetype i) const
 {
+    static const QString none;
     if (i < 0 || i >= values_.size())
-        return {};
-    const Value &v = values_[i];
-    return v.type == Slot::Type::Text ? v.text : QString::number(v.number);
+        return none;
+    Value &v = values_[i];
+    if (v.type != Slot::Type::Text && v.text.isNull())
+        v.text = QString::number(v.number);
+    return v.text;
 }
 
 qint32 FunctionArguments::number(qsizetype i) const

@@ -44,8 +44,8 @@ class FunctionArguments {
 public:
     // The value of slot `i` (its initial value when no piece converted).
     // Reading a text slot's number, or an integer slot's text, gives the
-    // other form of the same value.
-    QString text(qsizetype i) const;
+    // other form of the same value. The text is good while the arguments are.
+    const QString &text(qsizetype i) const;
     qint32 number(qsizetype i) const;
     // The number of pieces the argument text held (0 for an empty text);
     // pieces beyond the last slot count too.
@@ -61,7 +61,7 @@ private:
         QString text;
         qint32 number;
     };
-    QVarLengthArray<Value, 4> values_;
+    mutable QVarLengthArray<Value, 4> values_;  // an integer slot's text is written when read
     QStringList pieces_;
     qsizetype given_ = 0;
 };

@@ -44,7 +44,7 @@ CallResult callFunction(Engine &engine, const NameKey &key, const QString &name,
     }
     const QString ordered = entry->joshi.isEmpty()
         ? arguments
-        : orderArguments(arguments, entry->joshi, entry->flags).joined;
+        : orderedArgumentText(arguments, entry->joshi, entry->flags);
     CallResult result{true, QString()};
     if (!entry->handler)
         return result;
