@@ -116,10 +116,14 @@ public:
     {
         // A text seen lately is found by where its characters are: the slot
         // holds a share of them, so they cannot change or be freed meanwhile.
-        const Recent &recent = recentSlot(text);
-        if (recent.form && recent.text.constData() == text.constData()
-            && recent.text.size() == text.size()) [[likely]]
-            return *recent.form;
+        // Each place has two slots, so that two texts a loop uses in turn
+        // that fall on the same place do not keep pushing each other out.
+        const RecentPair &pair = recentPair(text);
+        for (const Recent &recent : pair.ways) {
+            if (recent.form && recent.text.constData() == text.constData()
+                && recent.text.size() == text.size()) [[likely]]
+                return *recent.form;
+        }
         return find(text, spare, make);
     }
 
@@ -127,7 +131,6 @@ private:
     template <typename Make>
     [[gnu::noinline]] const Form &find(const QString &text, FormSpare<Form> &spare, Make &make)
     {
-        Recent &recent = recentSlot(text);
         auto it = forms_.find(text);
         if (it == forms_.end()) {
             if (text.size() > MaxTextLength || forms_.size() >= MaxEntries)
@@ -135,21 +138,28 @@ private:
             Form form = make(text);
             it = forms_.emplace(text, std::move(form)).first;
         }
-        recent.text = text;
-        recent.form = &it->second;
+        // The newest text takes the first slot; the one it held moves to the
+        // second, pushing out the older.
+        RecentPair &pair = recentPair(text);
+        std::swap(pair.ways[0], pair.ways[1]);
+        pair.ways[0].text = text;
+        pair.ways[0].form = &it->second;
         return it->second;
     }
 
-    static constexpr size_t RecentSlots = 251;
+    static constexpr size_t RecentPlaces = 251;
     struct Recent {
         QString text;
         const Form *form = nullptr;
     };
-    Recent &recentSlot(const QString &text)
+    struct RecentPair {
+        Recent ways[2];
+    };
+    RecentPair &recentPair(const QString &text)
     {
-        return recent_[(quintptr(text.constData()) >> 4) % RecentSlots];
+        return recent_[(quintptr(text.constData()) >> 4) % RecentPlaces];
     }
-    Recent recent_[RecentSlots];
+    RecentPair recent_[RecentPlaces];
     std::unordered_map<QString, Form, TextHasher, TextEqual> forms_;
 };
 
