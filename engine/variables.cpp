@@ -63,9 +63,9 @@ double Variable::readNumber() const
     return number_;
 }
 
-void Variable::setValue(const QString &value)
+void Variable::setValue(QString value)
 {
-    text_ = value;
+    text_ = std::move(value);
     numberSize_ = -1;
     numberAhead_ = false;
     dropSplit();
@@ -874,13 +874,13 @@ FormCache<TargetForm> targetForms;
 
 }  // namespace
 
-void setVariable(Engine &engine, const QString &name, const QString &value)
+void setVariable(Engine &engine, const QString &name, QString value)
 {
     FormSpare<TargetForm> spare;
     const TargetForm &target = targetForms.get(name, spare, makeTargetForm);
     if (target.plain) {
         if (Variable *v = findVariableByKey(engine, target.key))
-            v->setValue(value);
+            v->setValue(std::move(value));
         else
             engine.globals.add(name, Variable(name, value));
         return;

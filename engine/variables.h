@@ -32,7 +32,7 @@ public:
 
     // The whole value.
     const QString &value() const;
-    void setValue(const QString &value);
+    void setValue(QString value);
     // Sets the value to a whole number below 1e15 in size, written as
     // numberToText writes it; the text is written when it is first read
     // (reusing the old text's room when it can).
@@ -197,7 +197,7 @@ Lookup getVariableByKey(Engine &engine, const NameKey &key, const QString &name,
 // Assigns through the scopes; a name no scope holds is created globally.
 // The name may carry an index (〈X（3）〉, 〈X（2,1）〉, 〈X（「キー」）〉) or a
 // dictionary path (〈Xの「キー」〉, 〈設定のキー〉 when 設定 exists).
-void setVariable(Engine &engine, const QString &name, const QString &value);
+void setVariable(Engine &engine, const QString &name, QString value);
 
 // setVariable with the text of a number (numberToText).
 void setVariableNumber(Engine &engine, const QString &name, double value);
