@@ -109,6 +109,11 @@ public:
     static constexpr qsizetype MaxTextLength = 400;
     static constexpr size_t MaxEntries = 20000;
 
+    // Made without running code, and its room is taken when it is first
+    // used: a cache kept in a static that a run never uses costs nothing at
+    // start-up or at exit.
+    constexpr FormCache() = default;
+
     // The form of `text`: the kept one, else made by `make(text)` and kept
     // when there is room; when there is none it is placed in `spare`.
     template <typename Make>
@@ -118,11 +123,12 @@ public:
         // holds a share of them, so they cannot change or be freed meanwhile.
         // Each place has two slots, so that two texts a loop uses in turn
         // that fall on the same place do not keep pushing each other out.
-        const RecentPair &pair = recentPair(text);
-        for (const Recent &recent : pair.ways) {
-            if (recent.form && recent.text.constData() == text.constData()
-                && recent.text.size() == text.size()) [[likely]]
-                return *recent.form;
+        if (recent_) [[likely]] {
+            for (const Recent &recent : recentPair(text).ways) {
+                if (recent.form && recent.text.constData() == text.constData()
+                    && recent.text.size() == text.size()) [[likely]]
+                    return *recent.form;
+            }
         }
         return find(text, spare, make);
     }
@@ -131,12 +137,16 @@ private:
     template <typename Make>
     [[gnu::noinline]] const Form &find(const QString &text, FormSpare<Form> &spare, Make &make)
     {
-        auto it = forms_.find(text);
-        if (it == forms_.end()) {
-            if (text.size() > MaxTextLength || forms_.size() >= MaxEntries)
+        if (!forms_) {
+            forms_ = std::make_unique<Forms>();
+            recent_ = std::make_unique<RecentPair[]>(RecentPlaces);
+        }
+        auto it = forms_->find(text);
+        if (it == forms_->end()) {
+            if (text.size() > MaxTextLength || forms_->size() >= MaxEntries)
                 return *(spare = std::make_unique<Form>(make(text)));
             Form form = make(text);
-            it = forms_.emplace(text, std::move(form)).first;
+            it = forms_->emplace(text, std::move(form)).first;
         }
         // The newest text takes the first slot; the one it held moves to the
         // second, pushing out the older.
@@ -159,8 +169,9 @@ private:
     {
         return recent_[(quintptr(text.constData()) >> 4) % RecentPlaces];
     }
-    RecentPair recent_[RecentPlaces];
-    std::unordered_map<QString, Form, TextHasher, TextEqual> forms_;
+    std::unique_ptr<RecentPair[]> recent_;
+    using Forms = std::unordered_map<QString, Form, TextHasher, TextEqual>;
+    std::unique_ptr<Forms> forms_;
 };
 
 }  // namespace orvel
