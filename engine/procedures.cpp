@@ -342,10 +342,12 @@ void callProcedure(Engine &engine, const Procedure &found, const QString &argume
                            box::IconWarning);
         return;
     } else if (list.positional) {
-        const QString text =
-            commandForm ? callingRecord(engine, argumentText, record).objectText : argumentText;
+        // The function form's argument text is cut where it is held, not
+        // copied: a copy's share count costs more than the rest of the cut.
         FormSpare<QStringList> spare;
-        const QStringList &arguments = positionalArguments(text, spare);
+        const QStringList &arguments =
+            commandForm ? positionalArguments(callingRecord(engine, argumentText, record).objectText, spare)
+                        : positionalArguments(argumentText, spare);
         for (qsizetype i = 0; i < arguments.size() && i < list.parameters.size(); ++i)
             bind(list.parameters[i].name, arguments[i]);
     } else {
