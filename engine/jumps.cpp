@@ -11,16 +11,16 @@ void exitFrom(LineRecord &line, Engine &engine)
 {
     QString from = QStringLiteral("から"), with = QStringLiteral("で");
     bindArguments(line, {&from, &with});
-    const QString target = from.isEmpty() ? line.objectText : from;
+    // What is left is read before the value is evaluated, which may run
+    // this very line again. Compared with texts of known length: a bare
+    // u"…" is measured each time.
+    const QString &target = from.isEmpty() ? line.objectText : from;
+    bool *const leaving = target == QStringLiteral("もし")       ? &engine.ifExit
+                        : target == QStringLiteral("繰り返し") ? &engine.loopExit
+                                                               : &engine.returnRequested;
     if (!with.isEmpty())
         engine.lastResult = evaluateResult(engine, with);
-    // Compared with texts of known length: a bare u"…" is measured each time.
-    if (target == QStringLiteral("もし"))
-        engine.ifExit = true;
-    else if (target == QStringLiteral("繰り返し"))
-        engine.loopExit = true;
-    else
-        engine.returnRequested = true;
+    *leaving = true;
 }
 
 void jumpTo(LineRecord &line, Engine &engine)
