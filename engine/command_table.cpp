@@ -6,6 +6,8 @@
 #include "loader.h"
 #include "text_search.h"
 
+#include <forward_list>
+
 namespace orvel {
 
 void CommandTable::registerCommand(CommandHandler handler, const QString &names, int flags,
@@ -134,12 +136,13 @@ struct Ordering {
     OrderedArguments arguments;
 };
 struct Orderings {
-    mutable QVector<Ordering> byParticles;
+    // A list: an ordering handed out stays where it is while more are added.
+    mutable std::forward_list<Ordering> byParticles;
 };
 
 // The ordering of `arguments` by `joshi` and `flags`, kept with the text's
-// other orderings (in `spare` when the text is not kept); good until the
-// text is next ordered another way.
+// other orderings for as long as the program runs (in `spare` when the
+// text is not kept).
 const OrderedArguments &ordering(const QString &arguments, const QStringList &joshi, int flags,
                                  FormSpare<Orderings> &spare)
 {
@@ -152,16 +155,21 @@ const OrderedArguments &ordering(const QString &arguments, const QStringList &jo
     }
     QStringList parts = orderParticlesOnce(arguments, joshi, flags);
     QString joined = parts.join(u',');
-    kept.byParticles.append({joshi, flags, {std::move(parts), std::move(joined)}});
-    return kept.byParticles.back().arguments;
+    kept.byParticles.push_front({joshi, flags, {std::move(parts), std::move(joined)}});
+    return kept.byParticles.front().arguments;
 }
 
 }  // namespace
 
-QString orderedArgumentText(const QString &arguments, const QStringList &joshi, int flags)
+const QString &orderedArgumentText(const QString &arguments, const QStringList &joshi, int flags,
+                                   QString &spare)
 {
-    FormSpare<Orderings> spare;
-    return ordering(arguments, joshi, flags, spare).joined;
+    FormSpare<Orderings> spareOrderings;
+    const QString &joined = ordering(arguments, joshi, flags, spareOrderings).joined;
+    if (!spareOrderings)
+        return joined;
+    spare = joined;
+    return spare;
 }
 
 QStringList orderParticles(const QString &arguments, const QStringList &joshi, int flags)

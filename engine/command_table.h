@@ -61,8 +61,11 @@ void bindMarked(const LineRecord &record, std::initializer_list<QString *> bindS
 QStringList orderParticles(const QString &arguments, const QStringList &joshi, int flags);
 
 // The same parts joined by ","; kept per argument text, so a call site
-// gets the same texts (and their kept forms) every time.
-QString orderedArgumentText(const QString &arguments, const QStringList &joshi, int flags);
+// gets the same texts (and their kept forms) every time. The text is the
+// kept one, good for as long as the program runs, or, for an argument text
+// too long to keep, the one placed in `spare`.
+const QString &orderedArgumentText(const QString &arguments, const QStringList &joshi, int flags,
+                                   QString &spare);
 
 // Registers every command row, in the order that decides partial matches.
 void registerAllCommands(CommandTable &table);

@@ -75,11 +75,17 @@ static QStringList splitOnce(const QString &whole)
     return pieces;
 }
 
-QStringList splitFunctionArguments(const QString &whole)
+// The pieces of `whole`, kept (or placed in `spare`).
+static const QStringList &keptPieces(const QString &whole, FormSpare<QStringList> &spare)
 {
     static FormCache<QStringList> pieceForms;
-    FormSpare<QStringList> spare;
     return pieceForms.get(whole, spare, splitOnce);
+}
+
+QStringList splitFunctionArguments(const QString &whole)
+{
+    FormSpare<QStringList> spare;
+    return keptPieces(whole, spare);
 }
 
 namespace {
@@ -128,13 +134,13 @@ namespace detail {
 FunctionArguments fillSlots(Engine *engine, const QString &text, std::initializer_list<Slot> slotList)
 {
     FunctionArguments args;
-    args.pieces_ = splitFunctionArguments(text);
-    args.given_ = args.pieces_.size();
+    args.pieces_ = &keptPieces(text, args.spare_);
+    args.given_ = args.pieces_->size();
     qsizetype i = 0;
     for (const Slot &slot : slotList) {
         FunctionArguments::Value value{slot.type, slot.initialText, slot.initialNumber};
-        if (i < args.pieces_.size()) {
-            const QString &piece = args.pieces_.at(i);
+        if (i < args.given_) {
+            const QString &piece = args.pieces_->at(i);
             if (slot.type == Slot::Type::Text) {
                 value.text = engine ? evaluateTerm(*engine, piece) : piece;
             } else {

@@ -9,6 +9,8 @@
 // of the slot's range) leaves the slot's initial value without a message.
 #pragma once
 
+#include "engine/form_cache.h"
+
 #include <QString>
 #include <QVarLengthArray>
 #include <QStringList>
@@ -51,7 +53,7 @@ public:
     // pieces beyond the last slot count too.
     qsizetype given() const { return given_; }
     // The piece written for slot `i`, before evaluation ("" when absent).
-    QString piece(qsizetype i) const { return pieces_.value(i); }
+    QString piece(qsizetype i) const { return pieces_->value(i); }
 
 private:
     friend FunctionArguments detail::fillSlots(Engine *, const QString &,
@@ -62,7 +64,9 @@ private:
         qint32 number;
     };
     mutable QVarLengthArray<Value, 4> values_;  // an integer slot's text is written when read
-    QStringList pieces_;
+    // The kept pieces of the argument text, or those in `spare_`.
+    const QStringList *pieces_ = nullptr;
+    FormSpare<QStringList> spare_;
     qsizetype given_ = 0;
 };
 

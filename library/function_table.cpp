@@ -42,9 +42,10 @@ CallResult callFunction(Engine &engine, const NameKey &key, const QString &name,
             return {};
         return {true, constant};
     }
-    const QString ordered = entry->joshi.isEmpty()
+    QString spare;
+    const QString &ordered = entry->joshi.isEmpty()
         ? arguments
-        : orderedArgumentText(arguments, entry->joshi, entry->flags);
+        : orderedArgumentText(arguments, entry->joshi, entry->flags, spare);
     CallResult result{true, QString()};
     if (!entry->handler)
         return result;
