@@ -142,7 +142,12 @@ FunctionArguments fillSlots(Engine *engine, const QString &text, std::initialize
         if (i < args.given_) {
             const QString &piece = args.pieces_->at(i);
             if (slot.type == Slot::Type::Text) {
-                value.text = engine ? evaluateTerm(*engine, piece) : piece;
+                // Not one conditional expression: with `piece` on one side it
+                // is a const text, which is copied rather than moved in.
+                if (engine)
+                    value.text = evaluateTerm(*engine, piece);
+                else
+                    value.text = piece;
             } else {
                 // A number slot reads the value's number, made without its
                 // text where evaluation knows it.
