@@ -4,6 +4,7 @@
 #include "test_support.h"
 
 #include "library/function_args.h"
+#include "engine/expression.h"
 #include "engine/variables.h"
 
 #include <gtest/gtest.h>
@@ -264,6 +265,25 @@ TEST(FunctionArguments, SplitAtSeparators)
     };
     for (const auto &c : cases)
         EXPECT_EQ(splitFunctionArguments(q(c.text)), c.pieces) << q(c.text).toStdString();
+}
+
+TEST(FunctionArguments, LongArgumentTextsAreReadLikeShortOnes)
+{
+    // An argument text too long for the kept forms is cut and ordered in
+    // room of its own call; the result is the same as for a short one.
+    TestEngine t;
+    const QString text = QString(500, u'あ') + QStringLiteral("いう");
+    const struct {
+        QString call;
+        QString result;
+    } cases[] = {
+        {q(u"右（「") + text + q(u"」,2）"), q(u"いう")},
+        {q(u"右（2文字だけ、「") + text + q(u"」を）"), q(u"いう")},
+        {q(u"文字数（「") + text + q(u"」）"), QStringLiteral("502")},
+        {q(u"置換（「") + text + q(u"」,「い」,「x」）"), QString(500, u'あ') + QStringLiteral("xう")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(evaluateTerm(t.engine, c.call), c.result) << c.call.right(20).toStdString();
 }
 
 TEST(FunctionArguments, IntegerConversion)
