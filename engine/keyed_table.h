@@ -63,6 +63,8 @@ public:
     // By a lookup key already made.
     Entry *findKey(const NameKey &key) { return at(slotOf(key)); }
     const QVector<Entry> &inOrder() const { return entries_; }
+    // The entry added `position`-th.
+    Entry &entryAt(qsizetype position) { return entries_[position]; }
     qsizetype size() const { return entries_.size(); }
     // Empties the table. A small one keeps its room, so that a table
     // emptied and filled again on every procedure call allocates nothing.

@@ -370,12 +370,25 @@ void callProcedure(Engine &engine, const Procedure &found, const QString &argume
 
     std::shared_ptr<VariableTable> locals;
     if (!list.parameters.isEmpty()) {
+        // A table given back by a call with the same parameters keeps their
+        // variables; only a kept parameter list names them for later calls.
+        VariableTable::ParameterNames names;
+        for (const Binding &binding : std::as_const(bindings))
+            names.append(binding.parameter);
         locals = engine.localTables.take();
-        for (const Binding &binding : std::as_const(bindings)) {
-            Variable &parameter = locals->assign(*binding.parameter, binding.value.written);
+        const bool held = locals->holdsParameters(names);
+        if (!held)
+            locals->clear();
+        for (qsizetype i = 0; i < bindings.size(); ++i) {
+            const Binding &binding = bindings[i];
+            Variable &parameter = held ? locals->entryAt(i) : locals->assign(*binding.parameter, QString());
             if (binding.value.numberOnly)
                 parameter.setWholeNumber(qint64(*binding.value.number));
+            else
+                parameter.setValue(binding.value.written);
         }
+        if (!held && !spareList)
+            locals->markParameters(names);
     }
     std::shared_ptr<VariableTable> callerLocals = std::exchange(engine.locals, locals);
     engine.lastResult.clear();

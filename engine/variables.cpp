@@ -740,7 +740,7 @@ void LocalTablePool::giveBack(std::shared_ptr<VariableTable> &&table)
 {
     if (table.use_count() != 1 || kept_.size() >= MaxKept)
         return;
-    table->clear();
+    table->releaseValues();
     kept_.push_back(std::move(table));
 }
 

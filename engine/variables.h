@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -162,6 +163,44 @@ public:
         }
         return addKey(key, name, value);
     }
+
+    // The names of a call's parameters: texts kept for as long as the
+    // program runs (a procedure's parsed parameter list), compared by where
+    // they are held.
+    using ParameterNames = QVarLengthArray<const QString *, 4>;
+    // True when the table holds the variables of `names`, in that order,
+    // and nothing else: a table given back by a call of the same procedure,
+    // whose variables the next call keeps and only gives new values.
+    bool holdsParameters(const ParameterNames &names) const
+    {
+        return !parameters_.isEmpty() && parameters_ == names && size() == names.size();
+    }
+    // Remembers that the table now holds the variables of `names` in order.
+    void markParameters(const ParameterNames &names)
+    {
+        parameters_.clear();
+        if (size() == names.size())
+            parameters_ = names;
+    }
+    void clear()
+    {
+        parameters_.clear();
+        KeyedTable<Variable>::clear();
+    }
+    // Lets go of the values, keeping the variables of the parameters for a
+    // later call; any other table is emptied.
+    void releaseValues()
+    {
+        if (parameters_.isEmpty() || size() != parameters_.size()) {
+            clear();
+            return;
+        }
+        for (qsizetype i = 0; i < size(); ++i)
+            entryAt(i).setValue(QString());
+    }
+
+private:
+    ParameterNames parameters_;
 };
 
 // Tables for the variables of procedure calls: a call takes one and gives
