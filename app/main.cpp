@@ -18,6 +18,7 @@
 #include <malloc.h>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace orvel;
@@ -38,9 +39,14 @@ void ensureRuntimeFolder()
     if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         return;
     const QByteArray folder = "/tmp/lumora-runtime-" + QByteArray::number(getuid());
-    QDir().mkpath(QString::fromLocal8Bit(folder));
-    QFile::setPermissions(QString::fromLocal8Bit(folder),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    mkdir(folder.constData(), 0700);
+    // Only a folder of this user's own is taken, made private if it is not.
+    struct stat status;
+    if (lstat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode)
+        || status.st_uid != getuid())
+        return;
+    if ((status.st_mode & 0777) != 0700 && chmod(folder.constData(), 0700) != 0)
+        return;
     qputenv("XDG_RUNTIME_DIR", folder);
 }
 
