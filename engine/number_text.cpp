@@ -67,7 +67,7 @@ private:
 // A cursor over the narrow form of a text, without copying it.
 class Reader {
 public:
-    explicit Reader(const QString &text)
+    explicit Reader(QStringView text)
         : data_(reinterpret_cast<const char16_t *>(text.constData())), size_(text.size())
     {
     }
@@ -144,7 +144,7 @@ bool readDecimal(Reader &r, DigitBuffer &out)
 }  // namespace
 
 // Plain whole numbers ("42", "-7") are by far the most common numeric texts.
-static std::optional<double> plainWholeNumber(const QString &text)
+static std::optional<double> plainWholeNumber(QStringView text)
 {
     const qsizetype n = text.size();
     const qsizetype start = (n > 1 && text[0] == u'-') ? 1 : 0;
@@ -160,7 +160,7 @@ static std::optional<double> plainWholeNumber(const QString &text)
     return start ? -double(value) : double(value);
 }
 
-std::optional<double> parseNumericText(const QString &text)
+std::optional<double> parseNumericText(QStringView text)
 {
     if (const auto whole = plainWholeNumber(text))
         return whole;

@@ -11,7 +11,7 @@ namespace orvel {
 // The whole text reads as a number: optional blanks and sign, digits with
 // optional "," grouping, a decimal point, an exponent, or the prefixes
 // "&H" and "&O"; a number in round brackets counts (as a negative one).
-std::optional<double> parseNumericText(const QString &text);
+std::optional<double> parseNumericText(QStringView text);
 inline bool isNumericText(const QString &text) { return parseNumericText(text).has_value(); }
 
 // The value of a text for calculation: the whole text when it reads as a

@@ -107,43 +107,51 @@ private:
     std::vector<Node> nodes_;
 };
 
+// A number read from an element, beside where the element stands: its
+// position among the elements, or anything else that grows with it.
+struct Placed {
+    double value;
+    qsizetype at;
+    bool operator<(const Placed &other) const
+    {
+        return value < other.value || (value == other.value && at < other.at);
+    }
+};
+
 // When every element reads as a number and elements with equal numbers are
-// equal texts (`sameText(a, b)`), the selection below gives the sorted order
-// whatever it does with ties: that order is made directly, as positions.
-// nullopt otherwise.
+// equal texts (`sameText(a, b)` of two places), the selection below gives
+// the sorted order whatever it does with ties: the elements are put in that
+// order directly, equal values keeping their order as a stable sort would.
+// False (the order left as it was) otherwise.
 template <typename SameText>
-std::optional<std::vector<qsizetype>> plainOrder(const std::vector<std::optional<double>> &values,
-                                                 SameText sameText)
+bool sortPlaced(std::vector<Placed> &placed, SameText sameText)
 {
-    const size_t n = values.size();
-    std::vector<qsizetype> order(n);
-    for (size_t i = 0; i < n; ++i) {
-        if (!values[i])
-            return std::nullopt;
-        order[i] = qsizetype(i);
+    std::sort(placed.begin(), placed.end());
+    for (size_t k = 1; k < placed.size(); ++k) {
+        if (placed[k - 1].value == placed[k].value && !sameText(placed[k - 1].at, placed[k].at))
+            return false;
     }
-    const auto valueAt = [&values](qsizetype i) { return *values[size_t(i)]; };
-    std::stable_sort(order.begin(), order.end(),
-                     [&valueAt](qsizetype a, qsizetype b) { return valueAt(a) < valueAt(b); });
-    for (size_t k = 1; k < n; ++k) {
-        if (valueAt(order[k - 1]) == valueAt(order[k]) && !sameText(order[k - 1], order[k]))
-            return std::nullopt;
-    }
-    return order;
+    return true;
 }
 
-// plainOrder applied to the items; false (nothing moved) when it gives none.
+// sortPlaced applied to the items; false (nothing moved) when it gives none.
 bool sortPlainly(QVector<Item> &items, const std::vector<std::optional<double>> &values)
 {
-    const auto order = plainOrder(values, [&items](qsizetype a, qsizetype b) {
-        return items[a].key == items[b].key && items[a].payload == items[b].payload;
-    });
-    if (!order)
+    std::vector<Placed> placed;
+    placed.reserve(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (!values[i])
+            return false;
+        placed.push_back({*values[i], qsizetype(i)});
+    }
+    if (!sortPlaced(placed, [&items](qsizetype a, qsizetype b) {
+            return items[a].key == items[b].key && items[a].payload == items[b].payload;
+        }))
         return false;
     QVector<Item> sorted;
     sorted.reserve(items.size());
-    for (const qsizetype from : *order)
-        sorted.append(std::move(items[from]));
+    for (const Placed &from : placed)
+        sorted.append(std::move(items[from.at]));
     items = std::move(sorted);
     return true;
 }
@@ -261,31 +269,33 @@ std::optional<QString> sortNumbersInText(const QString &value, bool descending)
 {
     if (value.isEmpty() || value.contains(u'{') || value.contains(u'}') || value.contains(LineBreak))
         return std::nullopt;
-    std::vector<QStringView> fields;
-    std::vector<std::optional<double>> values;
+    // Each element is placed by where it starts in the text.
     const QChar *data = value.constData();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= value.size(); ++i) {
-        if (i < value.size() && !isFieldSeparator(data[i]))
-            continue;
-        fields.emplace_back(data + start, i - start);
-        std::optional<double> number = parseNumericText(QString::fromRawData(data + start, i - start));
+    const qsizetype size = value.size();
+    const auto fieldAt = [data, size](qsizetype start) {
+        qsizetype end = start;
+        while (end < size && !isFieldSeparator(data[end]))
+            ++end;
+        return QStringView(data + start, end - start);
+    };
+    std::vector<Placed> placed;
+    placed.reserve(size_t(std::count_if(data, data + size, isFieldSeparator)) + 1);
+    for (qsizetype start = 0; start <= size;) {
+        const QStringView field = fieldAt(start);
+        const std::optional<double> number = parseNumericText(field);
         if (!number)
             return std::nullopt;
-        values.push_back(descending ? -*number : *number);
-        start = i + 1;
+        placed.push_back({descending ? -*number : *number, start});
+        start += field.size() + 1;
     }
-    const auto order = plainOrder(values, [&fields](qsizetype a, qsizetype b) {
-        return fields[size_t(a)] == fields[size_t(b)];
-    });
-    if (!order)
+    if (!sortPlaced(placed, [&fieldAt](qsizetype a, qsizetype b) { return fieldAt(a) == fieldAt(b); }))
         return std::nullopt;
     QString sorted;
-    sorted.reserve(value.size());
-    for (size_t k = 0; k < order->size(); ++k) {
+    sorted.reserve(size);
+    for (size_t k = 0; k < placed.size(); ++k) {
         if (k > 0)
             sorted += u',';
-        sorted += fields[size_t((*order)[k])];
+        sorted += fieldAt(placed[k].at);
     }
     return sorted;
 }
