@@ -14,7 +14,9 @@
 #include <QDate>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <set>
 
@@ -112,21 +114,52 @@ private:
 struct Placed {
     double value;
     qsizetype at;
-    bool operator<(const Placed &other) const
-    {
-        return value < other.value || (value == other.value && at < other.at);
-    }
 };
+
+// The bits of a value as an unsigned number that orders as the value does
+// (for every value but NaN, which no element reads as).
+quint64 orderBits(double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits >> 63 ? ~bits : bits | (quint64(1) << 63);
+}
+
+// Orders the placed values, equal ones keeping their order: a radix sort
+// over the bytes of orderBits, leaving out each byte that all values share
+// (most of them, for the whole numbers of everyday arrays).
+void sortByValue(std::vector<Placed> &placed)
+{
+    constexpr int Bytes = 8;
+    std::array<std::array<size_t, 256>, Bytes> counts{};
+    for (const Placed &p : placed) {
+        const quint64 bits = orderBits(p.value);
+        for (int b = 0; b < Bytes; ++b)
+            ++counts[b][(bits >> (8 * b)) & 0xff];
+    }
+    std::vector<Placed> moved;
+    for (int b = 0; b < Bytes; ++b) {
+        std::array<size_t, 256> &next = counts[b];
+        if (std::find(next.begin(), next.end(), placed.size()) != next.end())
+            continue;
+        size_t start = 0;
+        for (size_t &n : next)
+            start += std::exchange(n, start);
+        moved.resize(placed.size());
+        for (const Placed &p : placed)
+            moved[next[(orderBits(p.value) >> (8 * b)) & 0xff]++] = p;
+        placed.swap(moved);
+    }
+}
 
 // When every element reads as a number and elements with equal numbers are
 // equal texts (`sameText(a, b)` of two places), the selection below gives
 // the sorted order whatever it does with ties: the elements are put in that
-// order directly, equal values keeping their order as a stable sort would.
-// False (the order left as it was) otherwise.
+// order directly. False (the order left as it was) otherwise.
 template <typename SameText>
 bool sortPlaced(std::vector<Placed> &placed, SameText sameText)
 {
-    std::sort(placed.begin(), placed.end());
+    sortByValue(placed);
     for (size_t k = 1; k < placed.size(); ++k) {
         if (placed[k - 1].value == placed[k].value && !sameText(placed[k - 1].at, placed[k].at))
             return false;

@@ -248,7 +248,8 @@ TEST(HostQueries, SplittingKinds)
 TEST(SortCommand, SelectionRuleOnRandomLists)
 {
     const QStringList pool{q(u"1"), q(u"01"), q(u"1.0"), q(u"2"), q(u"-3"), q(u"x"),
-                           q(u"10"), q(u"2.5"), q(u"abc"), q(u"7")};
+                           q(u"10"), q(u"2.5"), q(u"abc"), q(u"7"), q(u"-2.5"), q(u"0"),
+                           q(u"-0"), q(u"65536"), q(u"1e300")};
     auto reference = [](QStringList items, bool descending) {
         double last = 0;
         for (qsizetype i = 0; i + 1 < items.size(); ++i) {
