@@ -353,26 +353,28 @@ QString evaluateTerm(Engine &engine, const QString &term)
 
 namespace {
 
-// 〈XはY〉 and 〈Xは5〉 for a plain X that exists: the value is taken over
-// with its number, so that a whole number's text is not written for it.
-// False when the general assignment is needed.
+// 〈XはY〉 and 〈Xは5〉: a whole number is handed on as a number, to any
+// target, so that its text is not written for it; the text of another
+// variable is taken over by a plain X that exists. False when the general
+// assignment is needed.
 bool assignHeldValue(Engine &engine, const QString &target, const TermForm &form)
 {
-    if (form.kind == TermKind::Constant && form.whole) {
-        Variable *to = findPlainTarget(engine, target);
-        if (to)
-            to->setWholeNumber(*form.whole);
-        return to;
+    const Variable *from = nullptr;
+    std::optional<qint64> whole;
+    if (form.kind == TermKind::Constant) {
+        whole = form.whole;
+    } else if (form.kind == TermKind::Name) {
+        from = findVariableByKey(engine, form.key);
+        whole = from ? from->wholeNumber() : std::nullopt;
     }
-    if (form.kind != TermKind::Name)
-        return false;
-    const Variable *from = findVariableByKey(engine, form.key);
+    if (whole) {
+        setVariableNumber(engine, target, double(*whole));
+        return true;
+    }
     Variable *to = from ? findPlainTarget(engine, target) : nullptr;
     if (!to)
         return false;
-    if (const auto whole = from->wholeNumber()) {
-        to->setWholeNumber(*whole);
-    } else if (to != from) {
+    if (to != from) {
         const QString value = from->value();
         to->setValue(value);
     }

@@ -9,6 +9,7 @@
 #include "expression.h"
 #include "form_cache.h"
 #include "number_text.h"
+#include "result_value.h"
 #include "text_search.h"
 
 #include <algorithm>
@@ -224,7 +225,7 @@ QString Variable::field(qint64 n) const
     return n >= 1 && n <= partCount() ? part(n - 1) : QString();
 }
 
-bool Variable::appendField(qint64 n, const QString &stored)
+bool Variable::appendField(qint64 n, QStringView stored)
 {
     // Only onto a text whose separators are all "," (any other write makes
     // them so), and never an empty first field, which no text can hold.
@@ -255,6 +256,18 @@ void Variable::setField(qint64 n, const QString &stored)
     else
         parts_[n - 1] = stored;
     partsChanged();
+}
+
+void Variable::setWholeField(qint64 n, qint64 value)
+{
+    char16_t digits[WholeNumberDigits];
+    const QStringView text(digits, wholeNumberText(value, digits));
+    if (n >= 1 && n <= MaxParts) {
+        ensure(Split::Fields);
+        if (appendField(n, text))
+            return;
+    }
+    setField(n, text.toString());
 }
 
 QString Variable::row(qint64 r) const
@@ -617,16 +630,19 @@ QString readElement(Engine &engine, const Variable &v, const Index &index, const
 }
 
 // Writes an element once the index has been checked.
-void writeElement(Variable &v, const Index &index, const QString &value)
+void writeElement(Variable &v, const Index &index, const ResultValue &value)
 {
     if (index.isKey) {
-        v.dictSet(index.key, value);
+        v.dictSet(index.key, value.text());
     } else if (index.count == 1) {
-        v.setField(index.first, escapeElement(value));
+        if (const std::optional<double> &whole = value.wholeNumber())
+            v.setWholeField(index.first, qint64(*whole));
+        else
+            v.setField(index.first, escapeElement(value.text()));
     } else if (index.first <= MaxParts) {
         const QString row = index.second == 0
-            ? value
-            : replaceField(v.row(index.first), index.second, escapeElement(value));
+            ? value.text()
+            : replaceField(v.row(index.first), index.second, escapeElement(value.text()));
         v.setRow(index.first, row);
     }
 }
@@ -872,6 +888,39 @@ TargetForm makeTargetForm(const QString &name)
 
 FormCache<TargetForm> targetForms;
 
+// 〈X（3）〉, 〈X（2,1）〉, 〈X（「キー」）〉: an element `name` (of form
+// `target`) given `value`.
+void assignElement(Engine &engine, const QString &name, const TargetForm &target, ResultValue value)
+{
+    if (!target.closed) {
+        engine.reportError(23, box::IconWarning, name);
+        return;
+    }
+    const QString &base = target.base;
+    const Index index = readIndex(engine, target.index, false);
+    if (index.isKey) {
+        if (index.key.isEmpty()) {
+            reportEmptyKey(engine);
+            return;
+        }
+    } else if (index.first < 0 || (index.count == 2 && index.second < 0)) {
+        reportBelowZero(engine, name);
+        return;
+    } else if (index.first == 0) {
+        if (index.count == 1)
+            setVariable(engine, base, std::move(value).text());
+        return;  // row 0 leaves the table as it was
+    }
+    if (Variable *v = findVariableByKey(engine, target.key)) {
+        writeElement(*v, index, value);
+        return;
+    }
+    const Lookup current = getVariable(engine, base);
+    Variable held(QString(), current.found ? current.value : QString());
+    writeElement(held, index, value);
+    setVariable(engine, base, held.value());
+}
+
 }  // namespace
 
 void setVariable(Engine &engine, const QString &name, QString value)
@@ -886,35 +935,8 @@ void setVariable(Engine &engine, const QString &name, QString value)
         return;
     }
 
-    // An element: 〈X（3）〉, 〈X（2,1）〉, 〈X（「キー」）〉.
     if (target.open > 0) {
-        if (!target.closed) {
-            engine.reportError(23, box::IconWarning, name);
-            return;
-        }
-        const QString &base = target.base;
-        const Index index = readIndex(engine, target.index, false);
-        if (index.isKey) {
-            if (index.key.isEmpty()) {
-                reportEmptyKey(engine);
-                return;
-            }
-        } else if (index.first < 0 || (index.count == 2 && index.second < 0)) {
-            reportBelowZero(engine, name);
-            return;
-        } else if (index.first == 0) {
-            if (index.count == 1)
-                setVariable(engine, base, value);
-            return;  // row 0 leaves the table as it was
-        }
-        if (Variable *v = findVariableByKey(engine, target.key)) {
-            writeElement(*v, index, value);
-            return;
-        }
-        const Lookup current = getVariable(engine, base);
-        Variable held(QString(), current.found ? current.value : QString());
-        writeElement(held, index, value);
-        setVariable(engine, base, held.value());
+        assignElement(engine, name, target, std::move(value));
         return;
     }
 
@@ -965,10 +987,18 @@ Variable *findPlainTarget(Engine &engine, const QString &name)
 
 void setVariableNumber(Engine &engine, const QString &name, double value)
 {
-    if (Variable *v = findPlainTarget(engine, name))
-        v->setNumber(value);
-    else
-        setVariable(engine, name, numberToText(value));
+    FormSpare<TargetForm> spare;
+    const TargetForm &target = targetForms.get(name, spare, makeTargetForm);
+    if (target.plain) {
+        if (Variable *v = findVariableByKey(engine, target.key)) {
+            v->setNumber(value);
+            return;
+        }
+    } else if (target.open > 0 && isPlainWhole(value)) {
+        assignElement(engine, name, target, ResultValue::wholeNumber(value));
+        return;
+    }
+    setVariable(engine, name, numberToText(value));
 }
 
 void declareLocalVariables(Engine &engine, const QStringList &names)

@@ -81,6 +81,9 @@ public:
     // Replaces field n (n >= 1) by `stored`, adding empty fields first when
     // the value has fewer. The separators of the value all become ",".
     void setField(qint64 n, const QString &stored);
+    // The same for the digits of a whole number, which need no escaping:
+    // added at the end they are written straight into the text.
+    void setWholeField(qint64 n, qint64 value);
     // Row r (r >= 1) of the value cut at CR LF, "" when there is none.
     QString row(qint64 r) const;
     // Replaces row r (r >= 1), adding empty rows first when there are fewer.
@@ -106,7 +109,7 @@ private:
     void partsChanged();
     void writeNumber() const;
     double readNumber() const;
-    bool appendField(qint64 n, const QString &stored);
+    bool appendField(qint64 n, QStringView stored);
     qsizetype partCount() const;
     QString part(qsizetype i) const;
     // The same, as a view good until the value next changes.

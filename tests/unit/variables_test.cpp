@@ -247,6 +247,32 @@ TEST(Variables, ElementWrites)
     }
 }
 
+// A whole number is written into an element without its text being made
+// first: whatever the element, it must come out as the written text would.
+TEST(Variables, WholeNumbersWrittenToElementsAsTheirTexts)
+{
+    const char16_t *befores[] = {nullptr, u"", u"1,2", u"1、2，3", u"a,b\r\n3", u"キー=1"};
+    const char16_t *targets[] = {u"X（0）", u"X（1）", u"X（3）", u"X（5）", u"X（2,1）", u"X（「キー」）"};
+    const char16_t *numbers[] = {u"5", u"-12", u"0"};
+    for (const char16_t *before : befores) {
+        for (const char16_t *target : targets) {
+            for (const char16_t *number : numbers) {
+                const auto written = [&](const QString &value) {
+                    TestEngine t;
+                    if (before)
+                        setVariable(t.engine, q(u"X"), q(before));
+                    t.run(q(u"Nは ") + q(number) + q(u"+0\r\n") + q(target) + q(u"は ") + value);
+                    EXPECT_TRUE(t.user.boxes.empty());
+                    return valueOf(t, u"X");
+                };
+                const QString expected = written(q(u"「") + q(number) + q(u"」"));
+                for (const QString &value : {q(number), q(u"N"), q(u"N*1"), q(u"（N）")})
+                    EXPECT_EQ(written(value), expected) << q(target).toStdString() << " " << value.toStdString();
+            }
+        }
+    }
+}
+
 TEST(Variables, StoredElementComesBackWhole)
 {
     TestEngine t;
