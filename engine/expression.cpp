@@ -95,8 +95,8 @@ namespace {
 std::optional<ResultValue> lookupCall(Engine &engine, const QString &name, const NameKey &key,
                                       const QString &arguments, const QString &term)
 {
-    if (Lookup element = getVariableByKey(engine, key, name, arguments); element.found)
-        return std::move(element.value);
+    if (std::optional<ResultValue> element = getVariableValue(engine, key, name, arguments))
+        return std::move(*element);
     if (CallResult call = callFunction(engine, key, name, arguments); call.found)
         return std::move(call.value);
     if (engine.objects) {

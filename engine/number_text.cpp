@@ -277,6 +277,21 @@ qsizetype wholeNumberText(qint64 value, char16_t *buffer)
     return end - p;
 }
 
+std::optional<qint64> wholeNumberOfText(QStringView text)
+{
+    const bool negative = text.startsWith(u'-');
+    const QStringView digits = text.mid(negative ? 1 : 0);
+    if (digits.isEmpty() || digits.size() > 15 || (digits[0] == u'0' && (negative || digits.size() > 1)))
+        return std::nullopt;
+    qint64 value = 0;
+    for (const QChar c : digits) {
+        if (!isDigit(c.unicode()))
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return negative ? -value : value;
+}
+
 bool isWholeNumberText(const QString &text, double value)
 {
     if (!isPlainWhole(value))

@@ -39,6 +39,10 @@ qsizetype wholeNumberText(qint64 value, char16_t *buffer);
 // below 1e15 in size: the number then stands for the text.
 bool isWholeNumberText(const QString &text, double value);
 
+// The whole number `text` is when it is written as numberToText writes a
+// whole number below 1e15 in size ("0", "-12"; not "012", "-0" or "+1").
+std::optional<qint64> wholeNumberOfText(QStringView text);
+
 // Full-width ASCII forms (and the ideographic space) as their narrow forms.
 QString narrowAscii(const QString &text);
 

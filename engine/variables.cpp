@@ -258,6 +258,14 @@ void Variable::setField(qint64 n, const QString &stored)
     partsChanged();
 }
 
+std::optional<qint64> Variable::wholeField(qint64 n) const
+{
+    ensure(Split::Fields);
+    if (n < 1 || n > partCount())
+        return std::nullopt;
+    return wholeNumberOfText(ahead_ ? QStringView(parts_[n - 1]) : partView(n - 1));
+}
+
 void Variable::setWholeField(qint64 n, qint64 value)
 {
     char16_t digits[WholeNumberDigits];
@@ -789,16 +797,28 @@ Lookup lookupPrefix(Engine &engine, const QString &prefix, PrefixLookups &prefix
     return *known;
 }
 
-// The value of the variable `v` that `name` names, or of its element.
-Lookup readHeld(Engine &engine, Variable *v, const QString &name, const QString &index)
+// The value of the variable `v` that `name` names, or of its element; with
+// `keepWhole`, a field that is a whole number is given as that number.
+std::optional<ResultValue> readHeldValue(Engine &engine, Variable *v, const QString &name,
+                                         const QString &index, bool keepWhole)
 {
     if (index.isEmpty())
-        return {true, v->value()};
+        return v->value();
     const Index read = readIndex(engine, index, true);
     v = findVariable(engine, name);  // evaluation may have made variables
     if (!v)
-        return {};
-    return {true, readElement(engine, *v, read, name)};
+        return std::nullopt;
+    if (keepWhole && !read.isKey && read.count == 1 && read.first >= 1) {
+        if (const std::optional<qint64> whole = v->wholeField(read.first))
+            return ResultValue::wholeNumber(double(*whole));
+    }
+    return readElement(engine, *v, read, name);
+}
+
+Lookup readHeld(Engine &engine, Variable *v, const QString &name, const QString &index)
+{
+    std::optional<ResultValue> value = readHeldValue(engine, v, name, index, false);
+    return value ? Lookup{true, std::move(*value).text()} : Lookup{};
 }
 
 // A name that no scope holds, read as a dictionary path: the longest
@@ -844,14 +864,34 @@ Lookup getVariable(Engine &engine, const QString &name, const QString &index)
     return getVariableByKey(engine, lookupKey(name, spare), name, index);
 }
 
-Lookup getVariableByKey(Engine &engine, const NameKey &key, const QString &name, const QString &index)
+namespace {
+
+// A name that no scope holds, read as a dictionary path when it may be one.
+Lookup lookupUnheld(Engine &engine, const QString &name, const QString &index)
 {
-    if (Variable *v = findVariableByKey(engine, key))
-        return readHeld(engine, v, name, index);
     if (!mayBePath(name))
         return {};
     PrefixLookups prefixes;
     return lookupPath(engine, name, index, prefixes);
+}
+
+}  // namespace
+
+Lookup getVariableByKey(Engine &engine, const NameKey &key, const QString &name, const QString &index)
+{
+    if (Variable *v = findVariableByKey(engine, key))
+        return readHeld(engine, v, name, index);
+    return lookupUnheld(engine, name, index);
+}
+
+std::optional<ResultValue> getVariableValue(Engine &engine, const NameKey &key, const QString &name,
+                                            const QString &index)
+{
+    if (Variable *v = findVariableByKey(engine, key))
+        return readHeldValue(engine, v, name, index, true);
+    if (Lookup path = lookupUnheld(engine, name, index); path.found)
+        return std::move(path.value);
+    return std::nullopt;
 }
 
 namespace {

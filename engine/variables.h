@@ -11,6 +11,7 @@
 #pragma once
 
 #include "keyed_table.h"
+#include "result_value.h"
 
 #include <QHash>
 #include <QString>
@@ -81,7 +82,10 @@ public:
     // Replaces field n (n >= 1) by `stored`, adding empty fields first when
     // the value has fewer. The separators of the value all become ",".
     void setField(qint64 n, const QString &stored);
-    // The same for the digits of a whole number, which need no escaping:
+    // Field n as the whole number it holds, when its text is the one
+    // numberToText writes for that number (which holds nothing escaped).
+    std::optional<qint64> wholeField(qint64 n) const;
+    // setField for the digits of a whole number, which need no escaping:
     // added at the end they are written straight into the text.
     void setWholeField(qint64 n, qint64 value);
     // Row r (r >= 1) of the value cut at CR LF, "" when there is none.
@@ -235,6 +239,12 @@ Lookup getVariable(Engine &engine, const QString &name, const QString &index = {
 // The same with the lookup key of `name` already made.
 Lookup getVariableByKey(Engine &engine, const NameKey &key, const QString &name,
                         const QString &index = {});
+
+// getVariableByKey for a value that is used at once: an element that is a
+// whole number is given as that number, its text not written; nullopt when
+// nothing was found.
+std::optional<ResultValue> getVariableValue(Engine &engine, const NameKey &key, const QString &name,
+                                            const QString &index);
 
 // Assigns through the scopes; a name no scope holds is created globally.
 // The name may carry an index (〈X（3）〉, 〈X（2,1）〉, 〈X（「キー」）〉) or a

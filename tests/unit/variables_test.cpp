@@ -6,6 +6,7 @@
 #include "engine/array_split.h"
 #include "engine/dictionary.h"
 #include "engine/element_escape.h"
+#include "engine/number_text.h"
 #include "engine/variables.h"
 
 #include <gtest/gtest.h>
@@ -251,7 +252,8 @@ TEST(Variables, ElementWrites)
 // first: whatever the element, it must come out as the written text would.
 TEST(Variables, WholeNumbersWrittenToElementsAsTheirTexts)
 {
-    const char16_t *befores[] = {nullptr, u"", u"1,2", u"1、2，3", u"a,b\r\n3", u"キー=1"};
+    const char16_t *befores[] = {nullptr,         u"「」",         u"「1,2」",
+                                 u"「1、2，3」", u"「a,b」＆改行＆「3」", u"「キー=1」"};
     const char16_t *targets[] = {u"X（0）", u"X（1）", u"X（3）", u"X（5）", u"X（2,1）", u"X（「キー」）"};
     const char16_t *numbers[] = {u"5", u"-12", u"0"};
     for (const char16_t *before : befores) {
@@ -259,9 +261,8 @@ TEST(Variables, WholeNumbersWrittenToElementsAsTheirTexts)
             for (const char16_t *number : numbers) {
                 const auto written = [&](const QString &value) {
                     TestEngine t;
-                    if (before)
-                        setVariable(t.engine, q(u"X"), q(before));
-                    t.run(q(u"Nは ") + q(number) + q(u"+0\r\n") + q(target) + q(u"は ") + value);
+                    const QString start = before ? q(u"Xは ") + q(before) + q(u"\r\n") : QString();
+                    t.run(start + q(u"Nは ") + q(number) + q(u"+0\r\n") + q(target) + q(u"は ") + value);
                     EXPECT_TRUE(t.user.boxes.empty());
                     return valueOf(t, u"X");
                 };
@@ -270,6 +271,23 @@ TEST(Variables, WholeNumbersWrittenToElementsAsTheirTexts)
                     EXPECT_EQ(written(value), expected) << q(target).toStdString() << " " << value.toStdString();
             }
         }
+    }
+}
+
+// An element that is a whole number is read as that number, its text not
+// made: every field must still come back as the text it holds.
+TEST(Variables, ElementsReadAsTheirTextsWhateverNumbersTheyHold)
+{
+    const char16_t *fields[] = {u"5",    u"0",   u"-12", u"05",  u"-0",  u"+1",   u"1.0",
+                                u"1e3",  u"",    u"１",  u"7 ",  u"a{**}b",
+                                u"999999999999999", u"-999999999999999", u"1000000000000000"};
+    for (const char16_t *field : fields) {
+        TestEngine t;
+        t.run(q(u"Aは 「") + q(field) + lines(u",x」\nYは A（1）\nZは 「<」＆A（1）＆「>」\nNは A（1）＋0"));
+        const QString text = unescapeElement(q(field));
+        EXPECT_EQ(valueOf(t, u"Y"), text) << q(field).toStdString();
+        EXPECT_EQ(valueOf(t, u"Z"), q(u"<") + text + q(u">")) << q(field).toStdString();
+        EXPECT_EQ(valueOf(t, u"N"), numberToText(toNumber(text))) << q(field).toStdString();
     }
 }
 
