@@ -866,11 +866,9 @@ Lookup getVariable(Engine &engine, const QString &name, const QString &index)
 
 namespace {
 
-// A name that no scope holds, read as a dictionary path when it may be one.
+// A name that no scope holds and that may be a dictionary path, read as one.
 Lookup lookupUnheld(Engine &engine, const QString &name, const QString &index)
 {
-    if (!mayBePath(name))
-        return {};
     PrefixLookups prefixes;
     return lookupPath(engine, name, index, prefixes);
 }
@@ -881,7 +879,7 @@ Lookup getVariableByKey(Engine &engine, const NameKey &key, const QString &name,
 {
     if (Variable *v = findVariableByKey(engine, key))
         return readHeld(engine, v, name, index);
-    return lookupUnheld(engine, name, index);
+    return mayBePath(name) ? lookupUnheld(engine, name, index) : Lookup{};
 }
 
 std::optional<ResultValue> getVariableValue(Engine &engine, const NameKey &key, const QString &name,
@@ -889,6 +887,8 @@ std::optional<ResultValue> getVariableValue(Engine &engine, const NameKey &key, 
 {
     if (Variable *v = findVariableByKey(engine, key))
         return readHeldValue(engine, v, name, index, true);
+    if (!mayBePath(name))
+        return std::nullopt;
     if (Lookup path = lookupUnheld(engine, name, index); path.found)
         return std::move(path.value);
     return std::nullopt;
