@@ -177,6 +177,10 @@ struct TermForm {
     // Constant: the whole number whose text (numberToText) the value is.
     std::optional<qint64> whole;
     ArithmeticForm arithmetic;     // Arithmetic: the postfix form
+    // The kept forms of `left` and `right`, linked the first time they are
+    // used (partForm).
+    mutable const TermForm *leftForm = nullptr;
+    mutable const TermForm *rightForm = nullptr;
 };
 
 // The pieces of a 「」 literal: each ［term］ (up to the first ］ after its
@@ -266,6 +270,19 @@ const TermForm &termForm(const QString &term, FormSpare<TermForm> &spare)
     return termForms.get(term, spare, makeTermForm);
 }
 
+// The form of `part`, the left or right text of a form whose `link` to it
+// is set the first time it is found kept, so that a term taken apart once
+// is not looked up again for each of its parts.
+const TermForm &partForm(const QString &part, const TermForm *&link, FormSpare<TermForm> &spare)
+{
+    if (link)
+        return *link;
+    const TermForm &form = termForm(part, spare);
+    if (!spare)
+        link = &form;
+    return form;
+}
+
 // The terms are evaluated in order, then the text is made in one piece.
 QString literalValue(Engine &engine, const TermForm &form)
 {
@@ -323,16 +340,19 @@ QString evaluateForm(Engine &engine, const TermForm &form)
     case TermKind::Constant:
         return form.text;
     case TermKind::Join: {
-        QString value = evaluateTerm(engine, form.left);
-        value += evaluateTerm(engine, form.right);
+        FormSpare<TermForm> leftSpare, rightSpare;
+        QString value = evaluateForm(engine, partForm(form.left, form.leftForm, leftSpare));
+        value += evaluateForm(engine, partForm(form.right, form.rightForm, rightSpare));
         return value;
     }
     case TermKind::Literal:
         return literalValue(engine, form);
     case TermKind::Arithmetic:
         return numberToText(evaluateArithmetic(engine, form.arithmetic));
-    case TermKind::Wrapped:
-        return evaluateTerm(engine, form.right);
+    case TermKind::Wrapped: {
+        FormSpare<TermForm> spare;
+        return evaluateForm(engine, partForm(form.right, form.rightForm, spare));
+    }
     case TermKind::Call:
         return callValue(engine, form).text();
     case TermKind::Name:
@@ -411,22 +431,23 @@ void assignTerm(Engine &engine, const QString &target, const QString &term)
     // (found once when both are looked up by the same key).
     const NameKey *targetKey = form.kind == TermKind::Join ? plainTargetKey(target) : nullptr;
     Variable *held = targetKey ? findVariableByKey(engine, *targetKey) : nullptr;
-    const TermForm *left = held ? &termForm(form.left, leftSpare) : nullptr;
+    const TermForm *left = held ? &partForm(form.left, form.leftForm, leftSpare) : nullptr;
     if (!left || left->kind != TermKind::Name
         || (!TextEqual()(left->key.text, targetKey->text) && findVariableByKey(engine, left->key) != held)) {
-        setVariable(engine, target, evaluateTerm(engine, term));
+        setVariable(engine, target, evaluateForm(engine, form));
         return;
     }
     // 〈XはX＆…〉: the joined text is added to X's own text, which is then
     // not copied. A written text is added at once: nothing is evaluated.
     FormSpare<TermForm> rightSpare;
-    if (const TermForm &right = termForm(form.right, rightSpare); right.kind == TermKind::Constant) {
+    const TermForm &right = partForm(form.right, form.rightForm, rightSpare);
+    if (right.kind == TermKind::Constant) {
         held->valueSlot()->append(right.text);
         return;
     }
     // Otherwise X is looked at again, in case evaluating the rest changed it.
     QString before = held->value();
-    const QString tail = evaluateTerm(engine, form.right);
+    const QString tail = evaluateForm(engine, right);
     held = findPlainTarget(engine, target);
     if (held && held->value().constData() == before.constData()
         && held->value().size() == before.size()) {
@@ -437,10 +458,14 @@ void assignTerm(Engine &engine, const QString &target, const QString &term)
     }
 }
 
-TermValue evaluateWithNumber(Engine &engine, const QString &term)
+namespace {
+
+TermValue wrappedWithNumber(Engine &engine, const TermForm &form);
+
+// Made in place in each caller: a term's value is asked for on every run of
+// most lines.
+[[gnu::always_inline]] inline TermValue formWithNumber(Engine &engine, const TermForm &form)
 {
-    FormSpare<TermForm> spare;
-    const TermForm &form = termForm(term, spare);
     switch (form.kind) {
     case TermKind::Constant:
         if (form.whole)  // the number stands for the text: nothing to copy
@@ -461,13 +486,28 @@ TermValue evaluateWithNumber(Engine &engine, const QString &term)
         return {text, parseNumericText(text)};
     }
     case TermKind::Wrapped:
-        return evaluateWithNumber(engine, form.right);
+        return wrappedWithNumber(engine, form);
     case TermKind::Call:
         return withNumber(callValue(engine, form));
     default:
         break;
     }
     return withNumber(evaluateForm(engine, form));
+}
+
+// （term）: the inner term's value.
+[[gnu::noinline]] TermValue wrappedWithNumber(Engine &engine, const TermForm &form)
+{
+    FormSpare<TermForm> spare;
+    return formWithNumber(engine, partForm(form.right, form.rightForm, spare));
+}
+
+}  // namespace
+
+TermValue evaluateWithNumber(Engine &engine, const QString &term)
+{
+    FormSpare<TermForm> spare;
+    return formWithNumber(engine, termForm(term, spare));
 }
 
 QString TermValue::text() const
@@ -488,7 +528,7 @@ double evaluateNumber(Engine &engine, const QString &term)
         const ResultValue value = callValue(engine, form);
         return value.wholeNumber() ? *value.wholeNumber() : toNumber(value.text());
     }
-    return toNumber(evaluateTerm(engine, term));
+    return toNumber(evaluateForm(engine, form));
 }
 
 ResultValue evaluateResult(Engine &engine, const QString &term)

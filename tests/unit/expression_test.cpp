@@ -31,6 +31,28 @@ TEST(ExprTerm, NumbersLiteralsAndJoins)
     });
 }
 
+// The parts of a join or of brackets are linked to their kept forms once;
+// a part too long to be kept is taken apart again on every run, and each
+// run must see what the variables hold then.
+TEST(ExprTerm, PartsOfTermsRunAgainSeeTheCurrentValues)
+{
+    const QString longText(500, u'x');
+    TestEngine t;
+    for (int run = 1; run <= 3; ++run) {
+        setVariable(t.engine, q(u"N"), QString::number(run));
+        for (const QString &term : {q(u"「<」＆N＆「>」"), q(u"（（N））"), q(u"「<」＆（N＋1）"),
+                                    q(u"N＆「") + longText + q(u"」"), q(u"（「") + longText + q(u"」＆N）")}) {
+            QString expected = term;
+            expected.remove(u'「').remove(u'」').remove(u'＆').remove(u'（').remove(u'）');
+            expected.replace(q(u"N＋1"), QString::number(run + 1)).replace(u'N', QString::number(run));
+            EXPECT_EQ(t.engine.evaluate(term), expected) << run << " " << term.left(20).toStdString();
+            assignTerm(t.engine, q(u"X"), term);
+            EXPECT_EQ(getVariable(t.engine, q(u"X")).value, expected) << run;
+            EXPECT_EQ(evaluateWithNumber(t.engine, term).text(), expected) << run;
+        }
+    }
+}
+
 TEST(ExprTerm, LiteralInterpolation)
 {
     TestEngine t;
