@@ -19,7 +19,7 @@ namespace orvel {
 
 // A hash of the characters of a text (FNV-1a): the texts hashed here are
 // short names and terms, for which this costs less than qHash.
-inline size_t textHash(const QString &text) noexcept
+inline size_t textHash(QStringView text) noexcept
 {
     const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
     const char16_t *end = p + text.size();

@@ -26,6 +26,15 @@ QString foldKey(const QString &name)
     return name;
 }
 
+size_t foldedKeyHash(QStringView name)
+{
+    for (QChar c : name) {
+        if (needsFolding(c))
+            return textHash(name.toString().toCaseFolded());
+    }
+    return textHash(name);
+}
+
 // Keys of the same folded text share one copy of its characters, so that
 // they are found equal by their address. Names made while the program
 // runs may be without end: beyond a bound, a key has its own copy.

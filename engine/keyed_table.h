@@ -17,6 +17,9 @@ namespace orvel {
 // The lookup key of a name: case-folded, without copying names that have
 // nothing to fold.
 QString foldKey(const QString &name);
+// textHash of foldKey(name), made without a copy of a name that has
+// nothing to fold.
+size_t foldedKeyHash(QStringView name);
 
 // The lookup key of a name, folded and hashed once per name text (made
 // in `spare` when it is not kept).

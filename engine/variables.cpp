@@ -102,8 +102,7 @@ void Variable::clearSplit()
     viewSize_ = -1;
     starts_.clear();
     parts_.clear();
-    keys_.clear();
-    keysBuilt_ = false;
+    forgetKeys();
 }
 
 QString *Variable::valueSlot()
@@ -162,8 +161,7 @@ void Variable::buildView(Split kind) const
     }
     viewData_ = text_.constData();
     viewSize_ = text_.size();
-    keys_.clear();
-    keysBuilt_ = false;
+    forgetKeys();
 }
 
 void Variable::ensure(Split kind) const
@@ -296,8 +294,7 @@ void Variable::setRow(qint64 r, const QString &text)
         parts_.append(text);
     else
         parts_[r - 1] = text;
-    keys_.clear();
-    keysBuilt_ = false;
+    forgetKeys();
     partsChanged();
     if (hasLineBreak(text)) {
         // the row is several rows now: keep the text, split again later
@@ -307,7 +304,7 @@ void Variable::setRow(qint64 r, const QString &text)
     }
 }
 
-qsizetype Variable::keyRow(const QString &key, const QString &folded) const
+qsizetype Variable::keyRow(const QString &key) const
 {
     const qsizetype count = partCount();
     if (key.isEmpty() || key.contains(u'=')) {
@@ -319,29 +316,42 @@ qsizetype Variable::keyRow(const QString &key, const QString &folded) const
     }
     if (!keysBuilt_) {
         keys_.clear();
-        keys_.reserve(count);
-        // from the last row up, so that the first row of a key wins
-        for (qsizetype i = count - 1; i >= 0; --i) {
+        for (qsizetype i = 0; i < count; ++i) {
             const QStringView line = partView(i);
             const qsizetype eq = line.indexOf(u'=');
-            if (eq > 0)
-                keys_.insert(foldKey(line.left(eq).toString()), i);
+            if (eq <= 0)
+                continue;
+            const QStringView rowKey = line.left(eq);
+            const size_t hash = foldedKeyHash(rowKey);
+            // the first row of a key is the one entered
+            if (keys_.find(hash, [&](qsizetype row) { return lineHasKey(partView(row), rowKey); }) < 0)
+                keys_.add(hash, i);
         }
         keysBuilt_ = true;
     }
-    const auto it = keys_.constFind(folded);
-    if (it == keys_.constEnd() || !lineHasKey(partView(*it), key))
-        return -1;
-    return *it;
+    return keys_.find(foldedKeyHash(key), [&](qsizetype row) { return lineHasKey(partView(row), key); });
 }
 
 std::optional<QString> Variable::dictGet(const QString &key) const
 {
     ensure(Split::Rows);
-    const qsizetype i = keyRow(key, foldKey(key));
+    const qsizetype i = keyRow(key);
     if (i < 0)
         return std::nullopt;
     return unescapeValue(partView(i).mid(key.size() + 1).toString());
+}
+
+bool Variable::appendRow(const QString &line)
+{
+    if (ahead_ || starts_.isEmpty() || hasLineBreak(line))
+        return false;
+    text_ += LineBreak;
+    starts_.append(text_.size());
+    text_ += line;
+    viewData_ = text_.constData();
+    viewSize_ = text_.size();
+    numberSize_ = -1;
+    return true;
 }
 
 void Variable::dictSet(const QString &key, const QString &value)
@@ -350,19 +360,25 @@ void Variable::dictSet(const QString &key, const QString &value)
         return;
     ensure(Split::Rows);
     const QString line = dictionaryLine(key, value);
-    const QString folded = foldKey(key);
-    const qsizetype i = keyRow(key, folded);
+    const qsizetype i = keyRow(key);
+    // A new key is added to the text itself while it stands split into rows.
+    if (i < 0 && appendRow(line)) {
+        if (keysBuilt_ && !key.contains(u'='))
+            keys_.add(foldedKeyHash(key), partCount() - 1);
+        else
+            keysBuilt_ = false;
+        return;
+    }
     makeParts();
     if (i >= 0) {
         parts_[i] = line;
     } else if (parts_.isEmpty() || (parts_.size() == 1 && parts_[0].isEmpty())) {
         parts_ = QStringList{line};
-        keys_.clear();
-        keysBuilt_ = false;
+        forgetKeys();
     } else {
         parts_.append(line);
         if (keysBuilt_ && !key.contains(u'='))
-            keys_.insert(folded, parts_.size() - 1);
+            keys_.add(foldedKeyHash(key), parts_.size() - 1);
         else
             keysBuilt_ = false;
     }
@@ -371,8 +387,7 @@ void Variable::dictSet(const QString &key, const QString &value)
         join();
         kind_ = Split::None;
         starts_.clear();
-        keys_.clear();
-        keysBuilt_ = false;
+        forgetKeys();
     }
 }
 

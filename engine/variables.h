@@ -11,6 +11,7 @@
 #pragma once
 
 #include "keyed_table.h"
+#include "row_key_index.h"
 #include "result_value.h"
 
 #include <QHash>
@@ -102,7 +103,7 @@ private:
     void dropSplit()
     {
         // nothing was split: the common case of a plain value
-        if (kind_ != Split::None || ahead_ || keysBuilt_ || !parts_.isEmpty() || !keys_.isEmpty())
+        if (kind_ != Split::None || ahead_ || keysBuilt_ || !parts_.isEmpty())
             clearSplit();
     }
     void clearSplit();
@@ -119,8 +120,15 @@ private:
     // The same, as a view good until the value next changes.
     QStringView partView(qsizetype i) const;
     qsizetype separatorLength() const;
-    // The row of `key` (`folded`: its lookup key), -1 when there is none.
-    qsizetype keyRow(const QString &key, const QString &folded) const;
+    // The row of `key`, -1 when there is none.
+    qsizetype keyRow(const QString &key) const;
+    void forgetKeys() const
+    {
+        keys_.clear();
+        keysBuilt_ = false;
+    }
+    // Adds a row at the end of a text split into rows and not changed since.
+    bool appendRow(const QString &line);
 
     mutable QString text_;
     // number() of the text at `numberData_` with `numberSize_` characters.
@@ -145,8 +153,8 @@ private:
     mutable bool wideSeparators_ = false;
     mutable QStringList parts_;
     mutable bool ahead_ = false;
-    // Rows read as a dictionary: folded key -> first row with that key.
-    mutable QHash<QString, qsizetype> keys_;
+    // Rows read as a dictionary: the first row of each key.
+    mutable RowKeyIndex keys_;
     mutable bool keysBuilt_ = false;
 };
 

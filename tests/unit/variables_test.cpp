@@ -460,6 +460,43 @@ TEST(VariableView, ARowWrittenWithALineBreakBecomesRows)
     }
 }
 
+// A dictionary kept in a variable, with its rows indexed by key and new keys
+// added to its text, must read and write as the plain text functions do,
+// whatever mix of letter case, "=" in keys, line breaks and other element
+// writes comes between.
+TEST(VariableView, DictionaryAgreesWithTheTextFunctions)
+{
+    const QStringList keys{q(u"a"), q(u"A"), q(u"b"), q(u"ab"), q(u"k=1"), q(u"キー"), q(u"Ａ"), q(u"x y")};
+    const QStringList values{q(u"1"), q(u""), q(u"v,w"), q(u"line\r\nbreak"), q(u"{x}"), q(u"=")};
+    std::mt19937 random(2024);
+    TestEngine t;
+    for (int round = 0; round < 200; ++round) {
+        QString text = round % 3 == 0 ? QString() : q(u"a=0\r\nz=9");
+        Variable v(q(u"D"), text);
+        for (int step = 0; step < 12; ++step) {
+            const QString &key = keys[qsizetype(random() % keys.size())];
+            switch (random() % 4) {
+            case 0:
+            case 1: {
+                const QString &value = values[qsizetype(random() % values.size())];
+                v.dictSet(key, value);
+                text = *dictSet(t.engine, text, key, value);
+                break;
+            }
+            case 2:
+                EXPECT_EQ(v.dictGet(key), dictGet(text, key)) << text.toStdString() << " " << key.toStdString();
+                break;
+            default:
+                v.setRow(1 + qint64(random() % 3), q(u"r=") + QString::number(step));
+                text = v.value();
+                break;
+            }
+            ASSERT_EQ(v.value(), text) << round << " " << step;
+        }
+    }
+    EXPECT_TRUE(t.user.boxes.empty());
+}
+
 TEST(VariableView, LargeArrayByIndex)
 {
     TestEngine t;
