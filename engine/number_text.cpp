@@ -2,6 +2,7 @@
 // used for texts that are not numbers, and the 15-digit number writer.
 #include "number_text.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -262,15 +263,32 @@ double toNumber(const QString &text)
 
 qsizetype wholeNumberText(qint64 value, char16_t *buffer)
 {
+    // two digits at a time, from a table of the hundred pairs
+    static constexpr auto pairs = [] {
+        std::array<char16_t, 200> table{};
+        for (int i = 0; i < 100; ++i) {
+            table[size_t(2 * i)] = char16_t(u'0' + i / 10);
+            table[size_t(2 * i + 1)] = char16_t(u'0' + i % 10);
+        }
+        return table;
+    }();
     char16_t digits[WholeNumberDigits];
     char16_t *end = digits + WholeNumberDigits;
     char16_t *p = end;
     const bool negative = value < 0;
     quint64 whole = negative ? quint64(0) - quint64(value) : quint64(value);
-    do {
-        *--p = char16_t(u'0' + whole % 10);
-        whole /= 10;
-    } while (whole != 0);
+    while (whole >= 100) {
+        const size_t pair = size_t(whole % 100) * 2;
+        whole /= 100;
+        *--p = pairs[pair + 1];
+        *--p = pairs[pair];
+    }
+    if (whole >= 10) {
+        *--p = pairs[size_t(whole) * 2 + 1];
+        *--p = pairs[size_t(whole) * 2];
+    } else {
+        *--p = char16_t(u'0' + whole);
+    }
     if (negative)
         *--p = u'-';
     std::copy(p, end, buffer);

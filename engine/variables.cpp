@@ -229,10 +229,14 @@ bool Variable::appendField(qint64 n, QStringView stored)
     // them so), and never an empty first field, which no text can hold.
     if (ahead_ || wideSeparators_ || n != starts_.size() + 1 || (n == 1 && stored.isEmpty()))
         return false;
+    // one growth of the text for the separator and the field
+    const qsizetype start = text_.size() + (n > 1 ? 1 : 0);
+    text_.resize(start + stored.size());
+    QChar *out = text_.data();
     if (n > 1)
-        text_ += u',';
-    starts_.append(text_.size());
-    text_ += stored;
+        out[start - 1] = u',';
+    std::copy(stored.begin(), stored.end(), out + start);
+    starts_.append(start);
     viewData_ = text_.constData();
     viewSize_ = text_.size();
     numberSize_ = -1;
@@ -812,15 +816,17 @@ Lookup lookupPrefix(Engine &engine, const QString &prefix, PrefixLookups &prefix
     return *known;
 }
 
-// The value of the variable `v` that `name` names, or of its element; with
-// `keepWhole`, a field that is a whole number is given as that number.
+// The value of the variable `v` that `name` names (with lookup `key`, when
+// the caller has it), or of its element; with `keepWhole`, a field that is
+// a whole number is given as that number.
 std::optional<ResultValue> readHeldValue(Engine &engine, Variable *v, const QString &name,
-                                         const QString &index, bool keepWhole)
+                                         const NameKey *key, const QString &index, bool keepWhole)
 {
     if (index.isEmpty())
         return v->value();
     const Index read = readIndex(engine, index, true);
-    v = findVariable(engine, name);  // evaluation may have made variables
+    // evaluation may have made variables
+    v = key ? findVariableByKey(engine, *key) : findVariable(engine, name);
     if (!v)
         return std::nullopt;
     if (keepWhole && !read.isKey && read.count == 1 && read.first >= 1) {
@@ -830,9 +836,10 @@ std::optional<ResultValue> readHeldValue(Engine &engine, Variable *v, const QStr
     return readElement(engine, *v, read, name);
 }
 
-Lookup readHeld(Engine &engine, Variable *v, const QString &name, const QString &index)
+Lookup readHeld(Engine &engine, Variable *v, const QString &name, const NameKey *key,
+               const QString &index)
 {
-    std::optional<ResultValue> value = readHeldValue(engine, v, name, index, false);
+    std::optional<ResultValue> value = readHeldValue(engine, v, name, key, index, false);
     return value ? Lookup{true, std::move(*value).text()} : Lookup{};
 }
 
@@ -867,7 +874,7 @@ Lookup lookupPath(Engine &engine, const QString &name, const QString &index, Pre
 Lookup lookupName(Engine &engine, const QString &name, const QString &index, PrefixLookups &prefixes)
 {
     if (Variable *v = findVariable(engine, name))
-        return readHeld(engine, v, name, index);
+        return readHeld(engine, v, name, nullptr, index);
     return lookupPath(engine, name, index, prefixes);
 }
 
@@ -893,7 +900,7 @@ Lookup lookupUnheld(Engine &engine, const QString &name, const QString &index)
 Lookup getVariableByKey(Engine &engine, const NameKey &key, const QString &name, const QString &index)
 {
     if (Variable *v = findVariableByKey(engine, key))
-        return readHeld(engine, v, name, index);
+        return readHeld(engine, v, name, &key, index);
     return mayBePath(name) ? lookupUnheld(engine, name, index) : Lookup{};
 }
 
@@ -901,7 +908,7 @@ std::optional<ResultValue> getVariableValue(Engine &engine, const NameKey &key, 
                                             const QString &index)
 {
     if (Variable *v = findVariableByKey(engine, key))
-        return readHeldValue(engine, v, name, index, true);
+        return readHeldValue(engine, v, name, &key, index, true);
     if (!mayBePath(name))
         return std::nullopt;
     if (Lookup path = lookupUnheld(engine, name, index); path.found)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cmath>
 
 using namespace orvel;
@@ -82,6 +84,24 @@ TEST(NumberFormat, FifteenSignificantDigitsAndExponentForms)
     };
     for (const auto &c : cases)
         EXPECT_EQ(numberToText(c.value), QString::fromLatin1(c.text)) << c.text;
+}
+
+TEST(NumberFormat, WholeNumbersWrittenAsTheirDecimalDigits)
+{
+    std::vector<qint64> values;
+    for (qint64 v = -1100; v <= 1100; ++v)
+        values.push_back(v);
+    for (qint64 power = 10; power <= 100000000000000; power *= 10) {
+        for (const qint64 v : {power - 1, power, power + 1, 7 * power + 42})
+            values.insert(values.end(), {v, -v});
+    }
+    values.insert(values.end(), {999999999999999, -999999999999999});
+    for (const qint64 v : values) {
+        char16_t digits[WholeNumberDigits];
+        const qsizetype length = wholeNumberText(v, digits);
+        EXPECT_EQ(QString(reinterpret_cast<const QChar *>(digits), length), QString::number(v)) << v;
+        EXPECT_EQ(numberToText(double(v)), QString::number(v)) << v;
+    }
 }
 
 TEST(NumberFormat, NarrowAsciiLeavesOtherCharactersAlone)
