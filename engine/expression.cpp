@@ -442,7 +442,7 @@ void assignTerm(Engine &engine, const QString &target, const QString &term)
     FormSpare<TermForm> rightSpare;
     const TermForm &right = partForm(form.right, form.rightForm, rightSpare);
     if (right.kind == TermKind::Constant) {
-        held->valueSlot()->append(right.text);
+        appendText(*held->valueSlot(), right.text);
         return;
     }
     // Otherwise X is looked at again, in case evaluating the rest changed it.
@@ -452,7 +452,7 @@ void assignTerm(Engine &engine, const QString &target, const QString &term)
     if (held && held->value().constData() == before.constData()
         && held->value().size() == before.size()) {
         before = QString();
-        held->valueSlot()->append(tail);
+        appendText(*held->valueSlot(), tail);
     } else {
         setVariable(engine, target, before + tail);
     }

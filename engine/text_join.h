@@ -32,4 +32,13 @@ inline QString joinedTexts(std::initializer_list<QStringView> parts)
     return joinedTexts<std::initializer_list<QStringView>>(parts);
 }
 
+// Adds `tail` at the end of `text`, growing it as appending does, by the
+// shortest way: a text added to many times grows in place.
+inline void appendText(QString &text, QStringView tail)
+{
+    const qsizetype at = text.size();
+    text.resize(at + tail.size());
+    std::copy(tail.begin(), tail.end(), text.data() + at);
+}
+
 }  // namespace orvel
