@@ -313,7 +313,7 @@ void find(QString &result, const QString &arguments, Engine &engine)
     const auto args = fetchArguments(engine, arguments,
                                      {Slot::int32(), Slot::text(), Slot::text(), Slot::text()});
     const qint32 start = args.number(0);
-    const QString text = args.text(1);
+    const QString &text = args.text(1);
     if (text.isEmpty()) {
         result = QStringLiteral("0");
         return;
