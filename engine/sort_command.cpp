@@ -154,8 +154,8 @@ void sortByValue(std::vector<Placed> &placed)
 
 // When every element reads as a number and elements with equal numbers are
 // equal texts (`sameText(a, b)` of two places), the selection below gives
-// the sorted order whatever it does with ties: the elements are put in that
-// order directly. False (the order left as it was) otherwise.
+// the sorted order whatever it does with ties: `placed` is put in that
+// order directly. False otherwise, and the elements are then not moved.
 template <typename SameText>
 bool sortPlaced(std::vector<Placed> &placed, SameText sameText)
 {
