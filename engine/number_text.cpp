@@ -320,10 +320,35 @@ bool isWholeNumberText(const QString &text, double value)
            && std::equal(digits, digits + length, reinterpret_cast<const char16_t *>(text.constData()));
 }
 
+namespace {
+
+// The texts of the whole numbers 0 to 999 side by side, each written at the
+// right of three places: a small number's text is read from here, and no
+// room is taken for it.
+constexpr int SmallNumbers = 1000;
+constexpr auto smallNumberDigits = [] {
+    std::array<char16_t, 3 * SmallNumbers> table{};
+    for (int n = 0; n < SmallNumbers; ++n) {
+        table[size_t(3 * n)] = n >= 100 ? char16_t(u'0' + n / 100) : u' ';
+        table[size_t(3 * n + 1)] = n >= 10 ? char16_t(u'0' + n / 10 % 10) : u' ';
+        table[size_t(3 * n + 2)] = char16_t(u'0' + n % 10);
+    }
+    return table;
+}();
+
+QString smallNumberText(int n)
+{
+    const int length = n < 10 ? 1 : n < 100 ? 2 : 3;
+    const char16_t *digits = smallNumberDigits.data() + 3 * n + 3 - length;
+    return QString::fromRawData(reinterpret_cast<const QChar *>(digits), length);
+}
+
+}  // namespace
+
 QString numberToText(double value)
 {
-    if (value == 0)
-        return QStringLiteral("0");
+    if (value >= 0 && value < SmallNumbers && value == double(int(value)))
+        return smallNumberText(int(value));
     if (!std::isfinite(value))
         return QString::number(value);
     if (isPlainWhole(value)) {

@@ -151,7 +151,7 @@ void elementCount(QString &result, const QString &arguments, Engine &engine)
     } else {
         count = 1 + separators(array) + countOf(array, LineBreak);
     }
-    result = QString::number(count);
+    result = numberToText(double(count));
 }
 
 void cutAt(QString &result, const QString &arguments, Engine &engine)

@@ -298,15 +298,15 @@ void howMany(QString &result, const QString &arguments, Engine &engine)
     const auto args = fetchArguments(engine, arguments, {Slot::text(), Slot::text()});
     const QString text = args.text(0);
     const QString what = args.text(1);
-    result = QString::number(text.isEmpty() || what.isEmpty() ? 0 : countOf(text, what));
+    result = numberToText(double(text.isEmpty() || what.isEmpty() ? 0 : countOf(text, what)));
 }
 
 void lineCount(QString &r, const QString &a, Engine &e)
 {
-    r = QString::number(whole(e, a).count(QStringLiteral("\r\n")) + 1);
+    r = numberToText(double(whole(e, a).count(QStringLiteral("\r\n")) + 1));
 }
 
-void length(QString &r, const QString &a, Engine &e) { r = QString::number(whole(e, a).size()); }
+void length(QString &r, const QString &a, Engine &e) { r = numberToText(double(whole(e, a).size())); }
 
 void find(QString &result, const QString &arguments, Engine &engine)
 {
@@ -324,7 +324,7 @@ void find(QString &result, const QString &arguments, Engine &engine)
             result = QStringLiteral("0");
         return;
     }
-    result = QString::number(findFrom(start, text, args.text(2), comparison(args.text(3))));
+    result = numberToText(double(findFrom(start, text, args.text(2), comparison(args.text(3)))));
 }
 
 void findBackwards(QString &result, const QString &arguments, Engine &engine)
@@ -332,8 +332,8 @@ void findBackwards(QString &result, const QString &arguments, Engine &engine)
     const auto args = fetchArguments(engine, arguments,
                                      {Slot::text(), Slot::text(), Slot::int32(), Slot::text()});
     const qint32 start = args.number(2);
-    result = QString::number(findBackFrom(start == 0 ? -1 : start, args.text(0), args.text(1),
-                                          comparison(args.text(3))));
+    result = numberToText(double(findBackFrom(start == 0 ? -1 : start, args.text(0), args.text(1),
+                                                 comparison(args.text(3)))));
 }
 
 void findAll(QString &result, const QString &arguments, Engine &engine)
@@ -360,7 +360,7 @@ void format(QString &result, const QString &arguments, Engine &engine)
 
 void byteLength(QString &r, const QString &a, Engine &e)
 {
-    r = QString::number(toCodePage(whole(e, a)).size());
+    r = numberToText(double(toCodePage(whole(e, a)).size()));
 }
 
 double requireNumber(const QString &text)
