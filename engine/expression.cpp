@@ -371,6 +371,16 @@ QString evaluateTerm(Engine &engine, const QString &term)
     return evaluateForm(engine, termForm(term, spare));
 }
 
+const QString &evaluateTermHeld(Engine &engine, const QString &term, QString &spare)
+{
+    FormSpare<TermForm> formSpare;
+    const TermForm &form = termForm(term, formSpare);
+    if (form.kind == TermKind::Constant && !formSpare)
+        return form.text;
+    spare = evaluateForm(engine, form);
+    return spare;
+}
+
 namespace {
 
 // 〈XはY〉 and 〈Xは5〉: a whole number is handed on as a number, to any

@@ -16,6 +16,11 @@ class Engine;
 // "＆" join, arithmetic, a call or a name.
 QString evaluateTerm(Engine &engine, const QString &term);
 
+// The same, read where it is held when the term is a written text whose
+// form is kept for the run; otherwise evaluated into `spare`, which is
+// then what is returned.
+const QString &evaluateTermHeld(Engine &engine, const QString &term, QString &spare);
+
 // The value of a term read as a number for calculation (toNumber of its
 // value), without making its text when it names a variable.
 double evaluateNumber(Engine &engine, const QString &term);

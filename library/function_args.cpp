@@ -34,8 +34,8 @@ const QString &FunctionArguments::text(qsizetype i) const
         return none;
     Value &v = values_[i];
     if (v.type != Slot::Type::Text && v.text.isNull())
-        v.text = QString::number(v.number);
-    return v.text;
+        v.text = numberToText(double(v.number));
+    return v.shownText();
 }
 
 qint32 FunctionArguments::number(qsizetype i) const
@@ -43,7 +43,7 @@ qint32 FunctionArguments::number(qsizetype i) const
     if (i < 0 || i >= values_.size())
         return 0;
     const Value &v = values_[i];
-    return v.type == Slot::Type::Text ? textToInt32(v.text).value_or(0) : v.number;
+    return v.type == Slot::Type::Text ? textToInt32(v.shownText()).value_or(0) : v.number;
 }
 
 static QStringList splitOnce(const QString &whole)
@@ -144,10 +144,13 @@ FunctionArguments fillSlots(Engine *engine, const QString &text, std::initialize
             if (slot.type == Slot::Type::Text) {
                 // Not one conditional expression: with `piece` on one side it
                 // is a const text, which is copied rather than moved in.
-                if (engine)
-                    value.text = evaluateTerm(*engine, piece);
-                else
+                if (engine) {
+                    const QString &held = evaluateTermHeld(*engine, piece, value.text);
+                    if (&held != &value.text)
+                        value.held = &held;
+                } else {
                     value.text = piece;
+                }
             } else {
                 // A number slot reads the value's number, made without its
                 // text where evaluation knows it.

@@ -62,6 +62,10 @@ private:
         Slot::Type type;
         QString text;
         qint32 number;
+        // A text slot whose value is a written text kept for the run: read
+        // where it is held, not copied into `text`.
+        const QString *held = nullptr;
+        const QString &shownText() const { return held ? *held : text; }
     };
     mutable QVarLengthArray<Value, 4> values_;  // an integer slot's text is written when read
     // The kept pieces of the argument text, or those in `spare_`.
