@@ -4,6 +4,7 @@
 #include "fuzz_support.h"
 
 #include "engine/array_split.h"
+#include "engine/dictionary.h"
 #include "engine/element_escape.h"
 #include "engine/variables.h"
 
@@ -27,11 +28,38 @@ QString written(QStringList parts, qint64 n, const QString &part, const QString 
 // A variable holding `text`, read and written element by element as the
 // input's bytes say, must agree at every step with splitting its text
 // afresh: the view kept beside the text may never drift from it.
-void checkVariable(const QString &text, const uint8_t *ops, size_t count)
+// A byte with its top bit set writes a whole number into a field, or
+// (bit 0) sets or reads a dictionary key, each checked against the text
+// functions.
+void otherOperation(Engine &engine, Variable &v, QString &expected, uint8_t op)
+{
+    static const QString keys[] = {QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("k=1"),
+                                   QStringLiteral("b")};
+    const QString &key = keys[(op >> 1) & 3];
+    if (!(op & 1)) {
+        const qint64 n = (op >> 3) % 5 + 1;
+        const qint64 number = qint64(op & 0x18) - 12;
+        v.setWholeField(n, number);
+        expected = written(splitFields(expected), n, QString::number(number), QStringLiteral(","));
+    } else if (op & 0x20) {
+        v.dictSet(key, QString::number(op));
+        expected = *dictSet(engine, expected, key, QString::number(op));
+    } else if (v.dictGet(key) != dictGet(expected, key)) {
+        std::abort();
+    }
+}
+
+void checkVariable(Engine &engine, const QString &text, const uint8_t *ops, size_t count)
 {
     Variable v(QString(), text);
     QString expected = text;
     for (size_t i = 0; i < count && i < 64; ++i) {
+        if (ops[i] & 0x80) {
+            otherOperation(engine, v, expected, ops[i]);
+            if (v.value() != expected)
+                std::abort();
+            continue;
+        }
         const qint64 n = (ops[i] >> 2) % 9 + 1;
         const QString part = QString::number(ops[i]);
         // Bit 1 chooses rows over fields, bit 0 a write over a read.
@@ -79,6 +107,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (at < 0 || at >= text.size())
             std::abort();
     (void)fields;
-    checkVariable(text.left(64), data, size);
+    checkVariable(engine, text.left(64), data, size);
     return 0;
 }
