@@ -4,16 +4,19 @@
 
 #include "engine.h"
 #include "expression.h"
+#include "loader.h"
 
 namespace orvel::commands {
 
 void exitFrom(LineRecord &line, Engine &engine)
 {
-    QString from = QStringLiteral("から"), with = QStringLiteral("で");
-    bindArguments(line, {&from, &with});
-    // What is left is read before the value is evaluated, which may run
-    // this very line again. Compared with texts of known length: a bare
-    // u"…" is measured each time.
+    static const QString fromParticle = QStringLiteral("から"), withParticle = QStringLiteral("で");
+    markParticleTexts(line, {&fromParticle, &withParticle});
+    // The texts are held as a whole: evaluating the value may run this very
+    // line again. What is left is read before that. Compared with texts of
+    // known length: a bare u"…" is measured each time.
+    const QStringList arguments = line.argTexts;
+    const QString &from = arguments.at(0), &with = arguments.at(1);
     const QString &target = from.isEmpty() ? line.objectText : from;
     bool *const leaving = target == QStringLiteral("もし")       ? &engine.ifExit
                         : target == QStringLiteral("繰り返し") ? &engine.loopExit

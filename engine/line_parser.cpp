@@ -277,26 +277,36 @@ QStringList markParticles(LineRecord &record, QStringList &particles)
     return form.parts;
 }
 
-void markParticleSlots(LineRecord &record, std::initializer_list<QString *> particleSlots)
+namespace {
+
+// markParticles for `count` particles held where `particles` point.
+void markParticleList(LineRecord &record, const QString *const *particles, qsizetype count)
 {
     // A handler binding the same particles on every run of its line finds
     // the kept form without building a list or a key.
-    const qsizetype count = std::min<qsizetype>(qsizetype(particleSlots.size()), MaxParticles);
-    if (qsizetype(particleSlots.size()) <= MaxParticles
-        && keptFor(record.marked, record, count, particleSlots.begin())) {
+    if (count <= MaxParticles && keptFor(record.marked, record, count, particles)) {
         applyMarking(record, *record.marked);
-        qsizetype i = 0;
-        for (QString *slot : particleSlots)
-            *slot = record.marked->arguments[i++];
         return;
     }
-    QStringList particles;
-    for (const QString *slot : particleSlots)
-        particles << *slot;
-    markParticles(record, particles);
+    QStringList list;
+    for (qsizetype i = 0; i < count; ++i)
+        list << *particles[i];
+    markParticles(record, list);
+}
+
+}  // namespace
+
+void markParticleSlots(LineRecord &record, std::initializer_list<QString *> particleSlots)
+{
+    markParticleList(record, particleSlots.begin(), qsizetype(particleSlots.size()));
     qsizetype i = 0;
     for (QString *slot : particleSlots)
-        *slot = particles.value(i++);
+        *slot = record.argTexts.value(i++);
+}
+
+void markParticleTexts(LineRecord &record, std::initializer_list<const QString *> particles)
+{
+    markParticleList(record, particles.begin(), qsizetype(particles.size()));
 }
 
 }  // namespace orvel

@@ -32,5 +32,8 @@ QStringList markParticles(LineRecord &record, QStringList &particles);
 // markParticles for particles held in `particleSlots`: each slot holds its
 // particle on entry and its argument text ("" when absent) on return.
 void markParticleSlots(LineRecord &record, std::initializer_list<QString *> particleSlots);
+// The same, leaving the argument texts in record.argTexts only, in the
+// order of `particles`, for a handler that reads them where they are held.
+void markParticleTexts(LineRecord &record, std::initializer_list<const QString *> particles);
 
 }  // namespace orvel
