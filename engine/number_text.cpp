@@ -312,12 +312,8 @@ std::optional<qint64> wholeNumberOfText(QStringView text)
 
 bool isWholeNumberText(const QString &text, double value)
 {
-    if (!isPlainWhole(value))
-        return false;
-    char16_t digits[WholeNumberDigits];
-    const qsizetype length = wholeNumberText(qint64(value), digits);
-    return length == text.size()
-           && std::equal(digits, digits + length, reinterpret_cast<const char16_t *>(text.constData()));
+    const std::optional<qint64> whole = wholeNumberOfText(text);
+    return whole && double(*whole) == value;
 }
 
 namespace {
