@@ -25,9 +25,24 @@ const CommandEntry *CommandTable::findPartial(const QString &verb) const
     return nullptr;
 }
 
-QStringList splitParticles(const QString &particles)
+QStringList splitRegistrationText(const QString &text)
 {
-    return particles.isEmpty() ? QStringList() : particles.split(u',');
+    QStringList pieces;
+    if (text.isEmpty())
+        return pieces;
+    // Literal texts, and those made by literalText, own no block of data.
+    const bool literal = !const_cast<QString &>(text).data_ptr().d_ptr();
+    pieces.reserve(text.count(u',') + 1);
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype comma = text.indexOf(u',', start);
+        const qsizetype end = comma < 0 ? text.size() : comma;
+        const QChar *first = text.constData() + start;
+        pieces << (literal ? QString::fromRawData(first, end - start) : QString(first, end - start));
+        if (comma < 0)
+            return pieces;
+        start = comma + 1;
+    }
 }
 
 // "に" and "へ" are the same particle.

@@ -30,8 +30,17 @@ public:
     const CommandEntry *findPartial(const QString &verb) const;
 };
 
-// Splits a registration text at "," into its particles.
-QStringList splitParticles(const QString &particles);
+// A text over characters that stay as long as the program runs (a
+// literal): they are not copied.
+inline QString literalText(const char16_t *text)
+{
+    return QString::fromRawData(reinterpret_cast<const QChar *>(text),
+                                qsizetype(std::char_traits<char16_t>::length(text)));
+}
+
+// Splits a registration text (names or particles) at ",". The pieces of a
+// literal text are read where the literal stands, without copies.
+QStringList splitRegistrationText(const QString &text);
 
 // Registration shared by every table: one entry per alias; a particle list
 // with flags 0 takes the number of commas as its flags.
@@ -41,8 +50,8 @@ void registerRow(Table &table, Handler handler, const QString &names, int flags,
 {
     if (!particles.isEmpty() && flags == 0)
         flags = int(particles.count(u','));
-    const QStringList joshi = splitParticles(particles);
-    for (const QString &alias : names.split(u','))
+    const QStringList joshi = splitRegistrationText(particles);
+    for (const QString &alias : splitRegistrationText(names))
         table.add(alias, TableEntry<Handler>{alias, flags, joshi, handler});
 }
 

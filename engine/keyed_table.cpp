@@ -53,6 +53,8 @@ const NameKey &lookupKey(const QString &name, FormSpare<NameKey> &spare)
     return keys.get(name, spare, sharedKey);
 }
 
+NameKey entryKey(const QString &name) { return sharedKey(name); }
+
 NameKey keptKey(const QString &name)
 {
     FormSpare<NameKey> spare;

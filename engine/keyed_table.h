@@ -26,6 +26,10 @@ size_t foldedKeyHash(QStringView name);
 const NameKey &lookupKey(const QString &name, FormSpare<NameKey> &spare);
 // A copy of it, for a parsed form to keep.
 NameKey keptKey(const QString &name);
+// The key an entry is added under: it shares its characters with the
+// lookup keys of the same name, but the name is not kept among the
+// looked-up ones (most names registered are never looked up).
+NameKey entryKey(const QString &name);
 
 template <typename Entry>
 class KeyedTable {
@@ -41,8 +45,7 @@ public:
     // Adds an entry under `name`; an existing key keeps its first entry.
     void add(const QString &name, Entry entry)
     {
-        FormSpare<NameKey> spare;
-        const NameKey &key = lookupKey(name, spare);
+        NameKey key = entryKey(name);
         if (slotOf(key) < 0)
             addKey(key, std::move(entry));
     }

@@ -111,7 +111,7 @@ void registerAllSettings(SettingTable &table)
         {nullptr, u"押したキー"},
     };
     for (const SettingRow &row : rows)
-        table.registerSetting(row.handler, QString::fromUtf16(row.names));
+        table.registerSetting(row.handler, literalText(row.names));
 }
 
 }  // namespace orvel

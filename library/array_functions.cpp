@@ -531,8 +531,8 @@ void registerArrayFunctions(FunctionTable &table)
         {statistics::minimum, u"最小値", 1, u"列目"},
     };
     for (const auto &row : rows)
-        table.registerFunction(row.handler, QString::fromUtf16(row.names), row.count,
-                               QString::fromUtf16(row.particles));
+        table.registerFunction(row.handler, literalText(row.names), row.count,
+                               literalText(row.particles));
 }
 
 }  // namespace orvel

@@ -260,8 +260,8 @@ void registerFileFunctions(FunctionTable &table)
     using namespace fileFunctions;
     auto add = [&](FunctionHandler handler, const char16_t *names, int count,
                    const char16_t *particles = u"") {
-        table.registerFunction(handler, QString::fromUtf16(names), count,
-                               QString::fromUtf16(particles));
+        table.registerFunction(handler, literalText(names), count,
+                               literalText(particles));
     };
     add(openFunction, u"開け", 1, u"を,で");
     add(fileSearch, u"ファイル検索", 0);

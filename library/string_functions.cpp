@@ -427,8 +427,8 @@ void registerStringFunctions(FunctionTable &table)
         {paste, u"貼り付け", 0, u""},
     };
     for (const auto &row : rows)
-        table.registerFunction(row.handler, QString::fromUtf16(row.names), row.count,
-                               QString::fromUtf16(row.particles));
+        table.registerFunction(row.handler, literalText(row.names), row.count,
+                               literalText(row.particles));
 }
 
 // ---------------------------------------------------------------------

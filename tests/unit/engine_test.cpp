@@ -2,6 +2,7 @@
 // protection key.
 #include "test_support.h"
 
+#include "engine/command_table.h"
 #include "engine/protection.h"
 #include "engine/resource_tables.h"
 #include "engine/user_store.h"
@@ -97,6 +98,30 @@ TEST(EngineRun, PartialMatchRunsAndCachesTheHandler)
     EXPECT_EQ(t.run(QStringLiteral("「やあ」を表示する")), QStringList{QStringLiteral("やあ")});
     EXPECT_EQ(t.engine.files[0].lines[0].handler, t.engine.commands.find(QStringLiteral("表示"))->handler);
     EXPECT_EQ(t.engine.getStatus(), int(RunState::Idle));
+}
+
+TEST(EngineRun, RegistrationTextsSplitAtCommasWhetherLiteralOrMade)
+{
+    const struct {
+        const char16_t *text;
+        QStringList pieces;
+    } cases[] = {
+        {u"", {}},
+        {u"表示", {QStringLiteral("表示")}},
+        {u"置き換え,置換", {QStringLiteral("置き換え"), QStringLiteral("置換")}},
+        {u"を,,から,", {QStringLiteral("を"), QString(), QStringLiteral("から"), QString()}},
+    };
+    for (const auto &c : cases) {
+        const QString literal = literalText(c.text);
+        const QString made = QString::fromUtf16(c.text);
+        EXPECT_EQ(splitRegistrationText(literal), c.pieces) << literal.toStdString();
+        EXPECT_EQ(splitRegistrationText(made), c.pieces) << made.toStdString();
+    }
+    // Every alias of a row is found, and each by its own name.
+    TestEngine t;
+    EXPECT_EQ(t.engine.functions.find(QStringLiteral("置換"))->name, QStringLiteral("置換"));
+    EXPECT_EQ(t.engine.functions.find(QStringLiteral("置き換え"))->joshi,
+              (QStringList{QStringLiteral("を"), QStringLiteral("から"), QStringLiteral("へ")}));
 }
 
 TEST(EngineRun, UnknownVerbReportsMessageOneEachTimeTheLineRuns)
