@@ -3,6 +3,7 @@
 // search walks the text once with running counts of those kinds.
 #include "text_search.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 #include <string>
 
@@ -128,6 +129,43 @@ qsizetype countOf(const QString &text, const QString &what)
     for (qsizetype at = text.indexOf(what); at >= 0; at = text.indexOf(what, at + what.size()))
         ++count;
     return count;
+}
+
+qsizetype findExactly(QStringView text, QStringView what, qsizetype from)
+{
+    // Past this length, the library's skipping search pays for its set-up.
+    constexpr qsizetype ShortText = 256;
+    if (text.size() > ShortText)
+        return text.indexOf(what, from);
+    const char16_t *chars = text.utf16();
+    const char16_t first = what.utf16()[0];
+    const QStringView rest = what.sliced(1);
+    for (qsizetype at = std::max<qsizetype>(from, 0), last = text.size() - what.size(); at <= last; ++at) {
+        if (chars[at] == first && text.sliced(at + 1, rest.size()) == rest)
+            return at;
+    }
+    return -1;
+}
+
+QString replacedAll(const QString &text, QStringView what, QStringView with)
+{
+    const QStringView whole(text);
+    QVarLengthArray<qsizetype, 16> places;
+    for (qsizetype at = findExactly(whole, what); at >= 0; at = findExactly(whole, what, at + what.size()))
+        places.append(at);
+    if (places.isEmpty())
+        return text;
+    QString out(text.size() + places.size() * (with.size() - what.size()), Qt::Uninitialized);
+    QChar *to = out.data();
+    auto put = [&to](QStringView part) { to = std::copy(part.begin(), part.end(), to); };
+    qsizetype from = 0;
+    for (const qsizetype at : places) {
+        put(whole.sliced(from, at - from));
+        put(with);
+        from = at + what.size();
+    }
+    put(whole.sliced(from));
+    return out;
 }
 
 }  // namespace orvel

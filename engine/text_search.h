@@ -39,6 +39,16 @@ qsizetype findLastOutside(const QString &text, const QString &what, qsizetype be
 // Number of non-overlapping occurrences of `what`.
 qsizetype countOf(const QString &text, const QString &what);
 
+// The first place at or after `from` where `what` (not empty) stands in
+// `text`, letters compared exactly; -1 when there is none. Quicker than
+// the library's search for the short texts scripts mostly search.
+qsizetype findExactly(QStringView text, QStringView what, qsizetype from = 0);
+
+// `text` with every non-overlapping occurrence of `what` (not empty),
+// taken from the left, replaced by `with`. A text without `what` is given
+// back as it is, without a copy.
+QString replacedAll(const QString &text, QStringView what, QStringView with);
+
 // The text without leading and trailing blanks (U+0020 and U+3000 only).
 inline QString trimBlanks(const QString &text)
 {

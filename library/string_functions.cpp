@@ -40,7 +40,7 @@ qsizetype findFrom(qsizetype start, const QString &text, const QString &what, Qt
         return 0;
     if (what.isEmpty())
         return start;
-    return text.indexOf(what, start - 1, cs) + 1;
+    return (cs == Qt::CaseSensitive ? findExactly(text, what, start - 1) : text.indexOf(what, start - 1, cs)) + 1;
 }
 
 // The position of the last `what` that ends within the first `end`
@@ -139,9 +139,7 @@ void leftOfEnd(QString &result, const QString &arguments, Engine &engine)
 void replace(QString &result, const QString &arguments, Engine &engine)
 {
     const auto args = fetchArguments(engine, arguments, {Slot::text(), Slot::text(), Slot::text()});
-    result = args.text(0);
-    if (!args.text(1).isEmpty())
-        result.replace(args.text(1), args.text(2), Qt::CaseSensitive);
+    result = args.text(1).isEmpty() ? args.text(0) : replacedAll(args.text(0), args.text(1), args.text(2));
 }
 
 void extract(QString &result, const QString &arguments, Engine &engine)

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <random>
 
 using namespace orvel;
 
@@ -183,4 +184,31 @@ TEST(TextSearch, LongTextsFindTheHitOutside)
     const QString text = inner + q(u"を") + inner;
     EXPECT_EQ(findOutside(text, q(u"を")), inner.size());
     EXPECT_EQ(findLastOutside(text, q(u"を")), inner.size());
+}
+
+// The quick exact search and the replacement built on it, drawn against
+// the library's own over random texts of a small alphabet (so that
+// near-hits and overlaps are common), short and past the short-text limit.
+TEST(TextSearch, ExactSearchAndReplaceAgreeWithTheLibrary)
+{
+    std::mt19937 random(20261213);
+    const QString alphabet = q(u"abあ");
+    auto draw = [&](qsizetype size) {
+        QString text;
+        for (qsizetype i = 0; i < size; ++i)
+            text += alphabet[qsizetype(random() % alphabet.size())];
+        return text;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const QString text = draw(qsizetype(random() % (round % 10 == 0 ? 600 : 12)));
+        const QString what = draw(1 + qsizetype(random() % 3));
+        const QString with = draw(qsizetype(random() % 4));
+        const qsizetype from = qsizetype(random() % (text.size() + 2));
+        EXPECT_EQ(findExactly(text, what, from), text.indexOf(what, from)) << text.toStdString();
+        EXPECT_EQ(replacedAll(text, what, with), QString(text).replace(what, with))
+            << text.toStdString() << " / " << what.toStdString();
+    }
+    // A text without the searched one is handed back without a copy.
+    const QString plain = q(u"the quick brown fox");
+    EXPECT_EQ(replacedAll(plain, u"slow", u"x").constData(), plain.constData());
 }
