@@ -27,7 +27,7 @@ std::optional<qint64> roundInto(double value, qint64 low, qint64 high)
 
 }  // namespace
 
-const QString &FunctionArguments::text(qsizetype i) const
+const QString &FunctionArguments::writtenText(qsizetype i) const
 {
     static const QString none;
     if (i < 0 || i >= values_.size())

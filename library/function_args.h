@@ -47,7 +47,15 @@ public:
     // The value of slot `i` (its initial value when no piece converted).
     // Reading a text slot's number, or an integer slot's text, gives the
     // other form of the same value. The text is good while the arguments are.
-    const QString &text(qsizetype i) const;
+    const QString &text(qsizetype i) const
+    {
+        if (i >= 0 && i < values_.size()) {
+            const Value &v = values_[i];
+            if (v.type == Slot::Type::Text || !v.text.isNull())
+                return v.shownText();
+        }
+        return writtenText(i);
+    }
     qint32 number(qsizetype i) const;
     // The number of pieces the argument text held (0 for an empty text);
     // pieces beyond the last slot count too.
@@ -58,6 +66,9 @@ public:
 private:
     friend FunctionArguments detail::fillSlots(Engine *, const QString &,
                                                std::initializer_list<Slot>);
+    // text(i) for a slot past the last, or an integer slot's text not yet
+    // written.
+    const QString &writtenText(qsizetype i) const;
     struct Value {
         Slot::Type type;
         QString text;
