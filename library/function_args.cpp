@@ -138,7 +138,8 @@ FunctionArguments fillSlots(Engine *engine, const QString &text, std::initialize
     args.given_ = args.pieces_->size();
     qsizetype i = 0;
     for (const Slot &slot : slotList) {
-        FunctionArguments::Value value{slot.type, slot.initialText, slot.initialNumber};
+        FunctionArguments::Value &value =
+            args.values_.emplace_back(FunctionArguments::Value{slot.type, slot.initialText, slot.initialNumber});
         if (i < args.given_) {
             const QString &piece = args.pieces_->at(i);
             if (slot.type == Slot::Type::Text) {
@@ -164,7 +165,6 @@ FunctionArguments fillSlots(Engine *engine, const QString &text, std::initialize
                 }
             }
         }
-        args.values_.append(std::move(value));
         ++i;
     }
     return args;
