@@ -313,11 +313,10 @@ bool compareSides(Engine &engine, QString l, QString r, int code, const QString 
     return byCode(engine, l, r, code, low, high);
 }
 
-// The left side evaluated, the right side still a term.
-bool compareValue(Engine &engine, const TermValue &left, const QString &right, int code)
+// The left side evaluated, against the term `right`, whose form is `form`.
+bool compareWithForm(Engine &engine, const TermValue &left, const QString &right, const RightForm &form,
+                     int code)
 {
-    FormSpare<RightForm> spare;
-    const RightForm &form = rightForms.get(right, spare, makeRightForm);
     if (form.rangeCode >= 0) {
         const QString low = evaluateTerm(engine, form.low);
         const QString high = evaluateTerm(engine, form.high);
@@ -338,6 +337,13 @@ bool compareValue(Engine &engine, const TermValue &left, const QString &right, i
     return compareSides(engine, left.text(), r.text(), code, {}, {});
 }
 
+// The same with the right side's form looked up by its text.
+bool compareValue(Engine &engine, const TermValue &left, const QString &right, int code)
+{
+    FormSpare<RightForm> spare;
+    return compareWithForm(engine, left, right, rightForms.get(right, spare, makeRightForm), code);
+}
+
 }  // namespace
 
 bool compare(Engine &engine, const QString &left, const QString &right, int code)
@@ -345,15 +351,28 @@ bool compare(Engine &engine, const QString &left, const QString &right, int code
     return compareValue(engine, {left, std::nullopt}, right, code);
 }
 
-namespace {
-
 // Where a condition is cut into its two sides, and the comparison chosen
 // by its suffix.
 struct ComparisonForm {
     int suffix = -1;
     Split split;
     QString left, right;
+    // The kept forms of the two sides, linked the first time they are used.
+    mutable const TermForm *leftLink = nullptr;
+    mutable const RightForm *rightLink = nullptr;
 };
+
+namespace {
+
+const RightForm &linkedRightForm(const ComparisonForm &form, FormSpare<RightForm> &spare)
+{
+    if (form.rightLink)
+        return *form.rightLink;
+    const RightForm &right = rightForms.get(form.right, spare, makeRightForm);
+    if (!spare)
+        form.rightLink = &right;
+    return right;
+}
 
 ComparisonForm makeComparisonForm(const QString &condition)
 {
@@ -377,16 +396,28 @@ FormCache<ComparisonForm> comparisonForms;
 
 bool evaluateComparison(Engine &engine, const QString &condition, int defaultCode)
 {
+    const ComparisonForm *unlinked = nullptr;
+    return evaluateLinkedComparison(engine, condition, defaultCode, unlinked);
+}
+
+bool evaluateLinkedComparison(Engine &engine, const QString &condition, int defaultCode,
+                              const ComparisonForm *&link)
+{
     FormSpare<ComparisonForm> spare;
-    const ComparisonForm &form = comparisonForms.get(condition, spare, makeComparisonForm);
+    const ComparisonForm &form =
+        link ? *link : comparisonForms.get(condition, spare, makeComparisonForm);
+    if (!spare)
+        link = &form;
     const int code = form.suffix >= 0 ? form.suffix : defaultCode;
     if (form.split.at < 0) {
         engine.reportError(3, box::IconWarning);
         return false;
     }
-    const TermValue left = evaluateWithNumber(engine, form.left);
+    const TermValue left = evaluateLinkedWithNumber(engine, form.left, form.leftLink);
     try {
-        return compareValue(engine, left, form.right, form.split.code >= 0 ? form.split.code : code);
+        FormSpare<RightForm> rightSpare;
+        return compareWithForm(engine, left, form.right, linkedRightForm(form, rightSpare),
+                               form.split.code >= 0 ? form.split.code : code);
     } catch (const std::exception &) {
         engine.reportError(3, box::IconWarning);
         return false;

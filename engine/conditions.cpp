@@ -155,6 +155,8 @@ struct IfForm {
     bool any = false;
     bool negated = false;  // でないなら: the block runs when the condition fails
     QString thenPart, elsePart;
+    // The kept form of the condition, linked the first time it is used.
+    mutable const ComparisonForm *comparisonLink = nullptr;
 };
 
 IfForm makeIfForm(const QString &text)
@@ -207,11 +209,12 @@ FormCache<IfForm> ifForms;
 FormCache<QStringList> conditionForms;
 
 // A condition cut into its ［］ groups (none: one comparison) holds.
+// `link` is the caller's link to the kept form of a condition without groups.
 bool conditionHolds(Engine &engine, const QString &condition, const QStringList &groups,
-                    int defaultCode, bool any)
+                    int defaultCode, bool any, const ComparisonForm *&link)
 {
     if (groups.isEmpty())
-        return evaluateComparison(engine, condition, defaultCode);
+        return evaluateLinkedComparison(engine, condition, defaultCode, link);
     bool result = !any;
     for (const QString &group : groups) {
         const bool holds = evaluateComparison(engine, group, defaultCode);
@@ -229,8 +232,9 @@ bool conditionHolds(Engine &engine, const QString &condition, const QStringList 
 bool evaluateCondition(Engine &engine, const QString &condition, int defaultCode, bool any)
 {
     FormSpare<QStringList> spare;
+    const ComparisonForm *unlinked = nullptr;
     return conditionHolds(engine, condition, conditionForms.get(condition, spare, conditionGroups),
-                          defaultCode, any);
+                          defaultCode, any, unlinked);
 }
 
 void pairIfBlocks(Engine &engine, ProgramFile &file)
@@ -249,7 +253,8 @@ void executeIf(Engine &engine, const LineRecord &record)
         return;
     }
 
-    bool holds = conditionHolds(engine, form.condition, form.groups, cmp::Equal, form.any);
+    bool holds = conditionHolds(engine, form.condition, form.groups, cmp::Equal, form.any,
+                                form.comparisonLink);
     engine.conditionResult = holds;
     if (engine.stopRequested)
         return;

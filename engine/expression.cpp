@@ -146,8 +146,6 @@ qsizetype callOpening(const QString &term)
 
 }  // namespace
 
-namespace {
-
 // The parsed form of a term: which step gives its value, and the parts of
 // the text that step works on.
 enum class TermKind {
@@ -182,6 +180,8 @@ struct TermForm {
     mutable const TermForm *leftForm = nullptr;
     mutable const TermForm *rightForm = nullptr;
 };
+
+namespace {
 
 // The pieces of a 「」 literal: each ［term］ (up to the first ］ after its
 // ［) and the written text around it, without the outer brackets.
@@ -518,6 +518,12 @@ TermValue evaluateWithNumber(Engine &engine, const QString &term)
 {
     FormSpare<TermForm> spare;
     return formWithNumber(engine, termForm(term, spare));
+}
+
+TermValue evaluateLinkedWithNumber(Engine &engine, const QString &term, const TermForm *&link)
+{
+    FormSpare<TermForm> spare;
+    return formWithNumber(engine, partForm(term, link, spare));
 }
 
 QString TermValue::text() const

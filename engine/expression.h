@@ -36,6 +36,11 @@ struct TermValue {
     QString text() const;
 };
 TermValue evaluateWithNumber(Engine &engine, const QString &term);
+// The same for a term that a kept parsed form holds: `link` is that form's
+// link to the kept form of `term`, set the first time it is found, so that
+// the term is not looked up by its text on every run.
+struct TermForm;
+TermValue evaluateLinkedWithNumber(Engine &engine, const QString &term, const TermForm *&link);
 // The value of `term` as それ keeps it: a whole number stays a number.
 ResultValue evaluateResult(Engine &engine, const QString &term);
 
@@ -70,6 +75,11 @@ enum Code {
 bool compare(Engine &engine, const QString &left, const QString &right, int code);
 // One comparison such as 〈Aは 5より上〉 or 〈A＞＝5〉.
 bool evaluateComparison(Engine &engine, const QString &condition, int defaultCode = cmp::Equal);
+// The same for a condition that a kept parsed form holds, with that form's
+// `link` to the condition's kept form (see evaluateLinkedWithNumber).
+struct ComparisonForm;
+bool evaluateLinkedComparison(Engine &engine, const QString &condition, int defaultCode,
+                              const ComparisonForm *&link);
 // The form used by 分岐: a suffix of `right` chooses the comparison.
 bool compareBySuffix(Engine &engine, const QString &left, const QString &right);
 

@@ -87,6 +87,24 @@ TEST(Conditions, GroupsNeedAllOrAny)
     }
 }
 
+// Conditions run again and again (kept with their parsed sides) compare
+// the values of each pass: both sides names, a range, a constant.
+TEST(Conditions, IfLinesRunAgainSeeTheCurrentValues)
+{
+    TestEngine t;
+    const QStringList shown = t.run(program({
+        u"Jは 3",
+        u"iに1から5まで繰り返す",
+        u"  もし i＜Jなら 「［i］<J」を表示",
+        u"  もし i＝2 から 4なら",
+        u"    「［i］in」を表示",
+        u"  もし終わり",
+        u"  もし J＞iなら 「J>［i］」を表示 でないなら 「J<=［i］」を表示",
+        u"繰り返し終わり",
+    }));
+    EXPECT_EQ(shown.join(u' ').toStdString(), "1<J J>1 2<J 2in J>2 3in J<=3 4in J<=4 J<=5");
+}
+
 TEST(Conditions, AllStopsAtTheFirstFalseGroupAnyEvaluatesEvery)
 {
     TestEngine t;
