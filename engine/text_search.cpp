@@ -126,22 +126,34 @@ qsizetype countOf(const QString &text, const QString &what)
     if (what.isEmpty())
         return 0;
     qsizetype count = 0;
-    for (qsizetype at = text.indexOf(what); at >= 0; at = text.indexOf(what, at + what.size()))
+    for (qsizetype at = findExactly(text, what); at >= 0; at = findExactly(text, what, at + what.size()))
         ++count;
     return count;
 }
 
 qsizetype findExactly(QStringView text, QStringView what, qsizetype from)
 {
-    // Past this length, the library's skipping search pays for its set-up.
-    constexpr qsizetype ShortText = 256;
-    if (text.size() > ShortText)
-        return text.indexOf(what, from);
-    const char16_t *chars = text.utf16();
+    from = std::max<qsizetype>(from, 0);
+    const qsizetype last = text.size() - what.size();
     const char16_t first = what.utf16()[0];
     const QStringView rest = what.sliced(1);
-    for (qsizetype at = std::max<qsizetype>(from, 0), last = text.size() - what.size(); at <= last; ++at) {
-        if (chars[at] == first && text.sliced(at + 1, rest.size()) == rest)
+    // A short text is read through once; in a long one, the library finds
+    // each candidate first character many at a time, and a long searched
+    // text is left to its skipping search, which pays for its set-up there.
+    constexpr qsizetype ShortText = 256, ShortWhat = 8;
+    if (text.size() <= ShortText) {
+        const char16_t *chars = text.utf16();
+        for (qsizetype at = from; at <= last; ++at) {
+            if (chars[at] == first && text.sliced(at + 1, rest.size()) == rest)
+                return at;
+        }
+        return -1;
+    }
+    if (what.size() > ShortWhat)
+        return text.indexOf(what, from);
+    for (qsizetype at = text.indexOf(QChar(first), from); at >= 0 && at <= last;
+         at = text.indexOf(QChar(first), at + 1)) {
+        if (text.sliced(at + 1, rest.size()) == rest)
             return at;
     }
     return -1;

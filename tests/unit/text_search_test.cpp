@@ -200,10 +200,15 @@ TEST(TextSearch, ExactSearchAndReplaceAgreeWithTheLibrary)
         return text;
     };
     for (int round = 0; round < 3000; ++round) {
-        const QString text = draw(qsizetype(random() % (round % 10 == 0 ? 600 : 12)));
-        const QString what = draw(1 + qsizetype(random() % 3));
+        const QString text = draw(qsizetype(random() % (round % 10 == 1 ? 600 : 12)));
+        const qsizetype whatSize = 1 + qsizetype(random() % (round % 3 == 0 ? 10 : 3));
+        // Every other round searches a piece of the text itself, and half of
+        // those search from where it stands.
+        const qsizetype piece =
+            text.size() > whatSize && round % 2 ? qsizetype(random() % (text.size() - whatSize)) : -1;
+        const QString what = piece >= 0 ? text.mid(piece, whatSize) : draw(whatSize);
         const QString with = draw(qsizetype(random() % 4));
-        const qsizetype from = qsizetype(random() % (text.size() + 2));
+        const qsizetype from = piece >= 0 && round % 4 == 1 ? piece : qsizetype(random() % (text.size() + 2));
         EXPECT_EQ(findExactly(text, what, from), text.indexOf(what, from)) << text.toStdString();
         EXPECT_EQ(replacedAll(text, what, with), QString(text).replace(what, with))
             << text.toStdString() << " / " << what.toStdString();
