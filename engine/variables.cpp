@@ -185,15 +185,18 @@ qsizetype Variable::partCount() const
 
 QStringView Variable::partView(qsizetype i) const
 {
+    // Read through const views: the lists are mutable, and their
+    // non-const access would check for sharing on every read.
     if (ahead_)
-        return parts_[i];
-    const qsizetype end = i + 1 < starts_.size() ? starts_[i + 1] - separatorLength() : text_.size();
-    return QStringView(text_).mid(starts_[i], end - starts_[i]);
+        return std::as_const(parts_)[i];
+    const QList<qsizetype> &starts = std::as_const(starts_);
+    const qsizetype end = i + 1 < starts.size() ? starts[i + 1] - separatorLength() : text_.size();
+    return QStringView(text_).mid(starts[i], end - starts[i]);
 }
 
 QString Variable::part(qsizetype i) const
 {
-    return ahead_ ? parts_[i] : partView(i).toString();
+    return ahead_ ? std::as_const(parts_)[i] : partView(i).toString();
 }
 
 void Variable::makeParts() const
@@ -265,7 +268,7 @@ std::optional<qint64> Variable::wholeField(qint64 n) const
     ensure(Split::Fields);
     if (n < 1 || n > partCount())
         return std::nullopt;
-    return wholeNumberOfText(ahead_ ? QStringView(parts_[n - 1]) : partView(n - 1));
+    return wholeNumberOfText(partView(n - 1));
 }
 
 void Variable::setWholeField(qint64 n, qint64 value)
