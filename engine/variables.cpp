@@ -415,6 +415,8 @@ struct Index {
 struct IndexForm {
     QString first;
     std::optional<QString> second;
+    // The kept form of `first`, linked the first time it is used.
+    mutable const TermForm *firstLink = nullptr;
 };
 
 IndexForm splitIndex(const QString &index)
@@ -451,7 +453,7 @@ Index readIndex(Engine &engine, const QString &indexText, bool wholeKey)
     Index index;
     FormSpare<IndexForm> spare;
     const IndexForm &form = indexForms.get(indexText, spare, splitIndex);
-    const TermValue first = evaluateWithNumber(engine, form.first);
+    const TermValue first = evaluateLinkedWithNumber(engine, form.first, form.firstLink);
     if (!first.number) {
         index.isKey = true;
         index.key = wholeKey && form.second ? engine.evaluate(indexText) : first.text();
