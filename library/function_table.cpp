@@ -5,6 +5,8 @@
 #include "engine/engine.h"
 #include "engine/resource_tables.h"
 
+#include <array>
+
 namespace orvel {
 
 static void reportOverflow(Engine &engine)
@@ -19,15 +21,38 @@ namespace {
 // The value of the named constant `name` (its letter case as written), or
 // an empty text. `key` is the lookup key of `name`: when folding left the
 // name as it is, its hash serves the search.
+// The named constants, found by their exact names. Most names asked for
+// are not among them: a filter of the hashes of their folded names (which
+// a name that matches one exactly shares) turns those away at once.
+class NamedConstants {
+public:
+    NamedConstants()
+    {
+        const QHash<QString, QString> &table = resourceTable(QStringLiteral("named_constants"));
+        for (auto it = table.keyValueBegin(); it != table.keyValueEnd(); ++it) {
+            values_.emplace(it->first, it->second);
+            const size_t hash = foldedKeyHash(it->first);
+            foldedHashes_[(hash >> 6) % FilterWords] |= quint64(1) << (hash % 64);
+        }
+    }
+    QString find(const NameKey &key, const QString &name) const
+    {
+        if (!(foldedHashes_[(key.hash >> 6) % FilterWords] >> (key.hash % 64) & 1))
+            return QString();
+        const auto found = TextEqual()(key.text, name) ? values_.find(key) : values_.find(name);
+        return found == values_.end() ? QString() : found->second;
+    }
+
+private:
+    static constexpr size_t FilterWords = 4;
+    std::unordered_map<QString, QString, TextHasher, TextEqual> values_;
+    std::array<quint64, FilterWords> foldedHashes_{};
+};
+
 QString namedConstant(const NameKey &key, const QString &name)
 {
-    using Constants = std::unordered_map<QString, QString, TextHasher, TextEqual>;
-    static const Constants constants = [] {
-        const QHash<QString, QString> &table = resourceTable(QStringLiteral("named_constants"));
-        return Constants(table.keyValueBegin(), table.keyValueEnd());
-    }();
-    const auto found = TextEqual()(key.text, name) ? constants.find(key) : constants.find(name);
-    return found == constants.end() ? QString() : found->second;
+    static const NamedConstants constants;
+    return constants.find(key, name);
 }
 
 }  // namespace

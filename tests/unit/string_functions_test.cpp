@@ -171,6 +171,8 @@ TEST(StringFunctions, Table)
         {u"「a」＆「b」", u"ab"},
         {u"はい", u"6"},
         {u"キャンセル", u"2"},
+        {u"OK", u"1"},  // found by its exact name, letter case and all
+        {u"ok", u"ok"},
         {u"未知の関数（1）", u"未知の関数（1）", 6, box::IconInformation},
         {u"未知の言葉", u"未知の言葉"},
     });
