@@ -163,4 +163,13 @@ QString fileNamePart(const QString &path);
 // The language version the engine answers to scripts and hosts.
 QString languageVersionText();
 
+// The variable `key` names in the scopes a line sees (findScopedVariable);
+// outside procedures and file scopes, only the globals are asked.
+inline Variable *findVariableByKey(Engine &engine, const NameKey &key)
+{
+    if (!engine.locals && !engine.fileScopes)
+        return engine.globals.findKey(key);
+    return findScopedVariable(engine, key);
+}
+
 }  // namespace orvel

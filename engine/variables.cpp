@@ -760,7 +760,7 @@ Variable *findVariable(Engine &engine, const QString &name)
     return findVariableByKey(engine, lookupKey(name, spare));
 }
 
-Variable *findVariableByKey(Engine &engine, const NameKey &key)
+Variable *findScopedVariable(Engine &engine, const NameKey &key)
 {
     if (engine.locals) {
         if (Variable *v = engine.locals->findKey(key))

@@ -274,8 +274,10 @@ const NameKey *plainTargetKey(const QString &name);
 // The pointer is good until the next variable is created.
 Variable *findVariable(Engine &engine, const QString &name);
 
-// The same by a lookup key (lookupKey, or one kept in a parsed form).
-Variable *findVariableByKey(Engine &engine, const NameKey &key);
+// The same by a lookup key (lookupKey, or one kept in a parsed form);
+// findVariableByKey, made in place where engine.h is read, looks in the
+// globals at once when there are no other scopes.
+Variable *findScopedVariable(Engine &engine, const NameKey &key);
 
 // The text of `name` in the scope that holds it now, or nullptr.
 QString *findVariableSlot(Engine &engine, const QString &name);
