@@ -97,7 +97,9 @@ void runBlock(Engine &engine, int fileIndex, qsizetype opener, int level, bool t
             return;
         }
         const int depth = depthOf(file, b);
-        LineRecord &line = file.lines[b];
+        // Read without the sharing check of a change: most lines are only
+        // looked at here.
+        const LineRecord &line = std::as_const(file.lines)[b];
         bool runIt = false;
         if (depth > level) {
             runIt = taking;
@@ -131,7 +133,7 @@ void runBlock(Engine &engine, int fileIndex, qsizetype opener, int level, bool t
         }
         engine.currentLine = int(b);
         engine.currentFileIndex = fileIndex;
-        engine.executeLine(line);
+        engine.executeLine(file.lines[b]);
         engine.jumpPending = false;
         b = engine.currentLine + 1;
     }
