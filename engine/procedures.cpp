@@ -26,10 +26,17 @@ namespace orvel {
 
 // --- the table ---------------------------------------------------------------
 
+// A name written with a leading "!": the procedure takes its arguments by
+// reference. Read in place: it is asked on every call.
+static bool byReferenceName(const QString &name)
+{
+    return !name.isEmpty() && name.front() == u'!';
+}
+
 // The lookup key of a procedure name; a leading "!" is not part of it.
 static const NameKey &procedureKey(const QString &name, FormSpare<NameKey> &spare)
 {
-    if (name.startsWith(u'!'))
+    if (byReferenceName(name))
         return *(spare = std::make_unique<NameKey>(foldKey(name.mid(1))));
     return lookupKey(name, spare);
 }
@@ -95,7 +102,7 @@ void registerProcedures(Engine &engine, int fileIndex)
         }
         name = trimBlanks(name);
         parameters.replace(u'、', u',').replace(u'，', u',');
-        const QString bare = name.startsWith(u'!') ? name.mid(1) : name;
+        const QString bare = byReferenceName(name) ? name.mid(1) : name;
         if (bare.isEmpty() || name.contains(u'、') || name.contains(u',') || name.contains(u'。')
             || isNumericText(bare)) {
             engine.reportError(QStringLiteral("指定できない文字が含まれています。\\n%1"), 999,
@@ -296,7 +303,7 @@ void callProcedure(Engine &engine, const Procedure &found, const QString &argume
     // needs of the entry is read before either runs.
     if (!mayCall(engine, found.name))
         return;
-    const bool byReference = found.name.startsWith(u'!');
+    const bool byReference = byReferenceName(found.name);
     const int fileIndex = found.fileIndex;
     const int firstLine = found.firstLine;
 
@@ -422,7 +429,7 @@ bool callProcedureCommand(Engine &engine, const QString &name, const QString &ar
 std::optional<ResultValue> callProcedureFunction(Engine &engine, const QString &name,
                                                  const QString &argumentText, const NameKey *key)
 {
-    const Procedure *procedure = key && !name.startsWith(u'!') ? engine.procedures.findKey(*key)
+    const Procedure *procedure = key && !byReferenceName(name) ? engine.procedures.findKey(*key)
                                                               : engine.procedures.find(name);
     if (!procedure)
         return std::nullopt;
