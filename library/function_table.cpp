@@ -18,9 +18,6 @@ static void reportOverflow(Engine &engine)
 
 namespace {
 
-// The value of the named constant `name` (its letter case as written), or
-// an empty text. `key` is the lookup key of `name`: when folding left the
-// name as it is, its hash serves the search.
 // The named constants, found by their exact names. Most names asked for
 // are not among them: a filter of the hashes of their folded names (which
 // a name that matches one exactly shares) turns those away at once.
@@ -49,6 +46,9 @@ private:
     std::array<quint64, FilterWords> foldedHashes_{};
 };
 
+// The value of the named constant `name` (its letter case as written), or
+// an empty text. `key` is the lookup key of `name`: when folding left the
+// name as it is, its hash serves the search.
 QString namedConstant(const NameKey &key, const QString &name)
 {
     static const NamedConstants constants;
