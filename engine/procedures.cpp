@@ -397,10 +397,13 @@ void callProcedure(Engine &engine, const Procedure &found, const QString &argume
         if (!held && !spareList)
             locals->markParameters(names);
     }
-    std::shared_ptr<VariableTable> callerLocals = std::exchange(engine.locals, locals);
+    // The table is handed over and taken back, not shared, so that no share
+    // count changes on the way (whatever the body swaps in, it puts back;
+    // a table its own declarations made is taken back with it).
+    std::shared_ptr<VariableTable> callerLocals = std::exchange(engine.locals, std::move(locals));
     engine.lastResult.clear();
     runBody(engine, fileIndex, firstLine, QString());
-    engine.locals = std::move(callerLocals);
+    locals = std::exchange(engine.locals, std::move(callerLocals));
 
     if (byReference && locals) {
         for (const Binding &binding : std::as_const(bindings)) {

@@ -143,17 +143,20 @@ TEST(Procedures, ValueGivenBackKeepsItsTextAndNumber)
 TEST(Procedures, EachCallBindsItsOwnParameters)
 {
     // Calls with the same parameters one after another, with fewer
-    // arguments, and with a variable the body declares: each call sees
-    // only what it was given. A parameter left without an argument is no
+    // arguments, and with a variable the body declares (in a procedure
+    // with parameters and in one without): each call sees only what it
+    // was given. A parameter left without an argument is no
     // local variable, so 〈bは…〉 there writes the global b.
     TestEngine t;
     const QStringList shown = t.run(program({
         u"記録は 「」", u"xは 二つ（1,2）", u"xは 二つ（3,4）", u"xは 二つ（5）", u"xは 二つ（6,7）",
-        u"xは 試す（1,2）", u"xは 試す（3）", u"xは 試す（4,5）", u"記録を表示",
+        u"xは 試す（1,2）", u"xは 試す（3）", u"無引数", u"無引数", u"xは 試す（4,5）",
+        u"記録は 記録＆「[」＆c＆「]」", u"記録を表示",
         u"手順は　二つ（a,b）", u"記録は 記録＆a＆b＆「/」", u"aは 「z」", u"bは 「w」", u"終わり",
         u"手順は　試す（a,b）", u"ここだけの変数は c", u"記録は 記録＆a＆b＆c＆「/」", u"cは 「x」", u"終わり",
+        u"手順は　無引数", u"ここだけの変数は c", u"記録は 記録＆c＆「/」", u"cは 「q」", u"終わり",
     }));
-    EXPECT_EQ(shown, QStringList{q(u"12/34/5b/67/12/3w/45/")});
+    EXPECT_EQ(shown, QStringList{q(u"12/34/5b/67/12/3w///45/[c]")});
 }
 
 TEST(Procedures, ReplacingANameMovesItToTheEnd)
