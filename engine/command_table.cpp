@@ -30,8 +30,8 @@ QStringList splitRegistrationText(const QString &text)
     QStringList pieces;
     if (text.isEmpty())
         return pieces;
-    // Literal texts, and those made by literalText, own no block of data.
-    const bool literal = !const_cast<QString &>(text).data_ptr().d_ptr();
+    // Literal texts, and those made by literalText, own no room of their own.
+    const bool literal = text.capacity() == 0;
     pieces.reserve(text.count(u',') + 1);
     qsizetype start = 0;
     while (true) {
