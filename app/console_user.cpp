@@ -2,8 +2,7 @@
 #include "console_user.h"
 
 #include <cstdio>
-#include <iostream>
-#include <string>
+#include <cstdlib>
 
 namespace orvel {
 
@@ -43,12 +42,20 @@ std::optional<QString> ConsoleUser::inputBox(const QString &prompt, const QStrin
     const QByteArray bytes = (terminalText(prompt) + u'\n').toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fflush(stdout);
-    std::string line;
-    if (!std::getline(std::cin, line))
+    // Read with the C library: the stream library's start-up would cost
+    // every run, and most never ask for input.
+    char *buffer = nullptr;
+    size_t room = 0;
+    const ssize_t read = getline(&buffer, &room, stdin);
+    QByteArray line = read < 0 ? QByteArray() : QByteArray(buffer, read);
+    std::free(buffer);
+    if (read < 0)
         return std::nullopt;
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return QString::fromStdString(line);
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
 }
 
 std::optional<QString> ConsoleUser::openFileName(const QString &, const QString &)

@@ -68,6 +68,18 @@ std::optional<QVector<LineRecord>> inlineStatements(Engine &engine, const QStrin
     return statements;
 }
 
+// Counts a loop's counter on by one; returns the value it held.
+double countOn(Variable &counter)
+{
+    if (const std::optional<qint64> whole = counter.wholeNumber(); whole && *whole + 1 < WholeNumberLimit) {
+        counter.setWholeNumber(*whole + 1);
+        return double(*whole);
+    }
+    const double value = counter.number();
+    counter.setNumber(value + 1);
+    return value;
+}
+
 }  // namespace
 
 namespace commands {
@@ -205,12 +217,14 @@ void repeat(LineRecord &line, Engine &engine)
         if (!counter.isEmpty()) {
             // A plain counter is found once for reading and counting on.
             Variable *plain = counterKey ? findVariableByKey(engine, *counterKey) : nullptr;
-            const Variable *held = plain ? plain : findVariable(engine, counter);
-            const double value = held ? held->number() : toNumber(getVariable(engine, counter).value);
-            if (plain)
-                plain->setNumber(value + 1);
-            else
+            double value;
+            if (plain) {
+                value = countOn(*plain);
+            } else {
+                const Variable *held = findVariable(engine, counter);
+                value = held ? held->number() : toNumber(getVariable(engine, counter).value);
                 setVariableNumber(engine, counter, value + 1);
+            }
             if (hasLimit && value == limit)
                 break;
         }

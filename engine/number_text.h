@@ -18,12 +18,15 @@ inline bool isNumericText(const QString &text) { return parseNumericText(text).h
 // number, else the leading number of its narrow form, else 0.
 double toNumber(const QString &text);
 
+// Whole numbers below this in size are written as their plain digits.
+inline constexpr qint64 WholeNumberLimit = 1'000'000'000'000'000;
+
 // A whole number below 1e15 in size: numberToText writes its digits
 // exactly, and they read back as the same number.
 inline bool isPlainWhole(double value)
 {
     // the cast truncates: cheaper than a call to trunc
-    return std::fabs(value) < 1e15 && value == double(qint64(value));
+    return std::fabs(value) < double(WholeNumberLimit) && value == double(qint64(value));
 }
 
 // A double as text: at most 15 significant digits, no trailing zeros,
