@@ -19,7 +19,7 @@ double amountOf(Engine &engine, const QString &text)
 {
     if (text.isEmpty())
         return 1;
-    return evaluateWithNumber(engine, text).number.value_or(1);
+    return evaluateNumeric(engine, text).value_or(1);
 }
 
 // The current value of a variable, an element 〈X（2）〉 or a dictionary entry.

@@ -520,6 +520,17 @@ TermValue evaluateWithNumber(Engine &engine, const QString &term)
     return formWithNumber(engine, termForm(term, spare));
 }
 
+std::optional<double> evaluateNumeric(Engine &engine, const QString &term)
+{
+    FormSpare<TermForm> spare;
+    const TermForm &form = termForm(term, spare);
+    if (form.kind == TermKind::Name) {
+        if (const Variable *v = findVariableByKey(engine, form.key))
+            return v->numericValue();
+    }
+    return formWithNumber(engine, form).number;
+}
+
 TermValue evaluateLinkedWithNumber(Engine &engine, const QString &term, const TermForm *&link)
 {
     FormSpare<TermForm> spare;

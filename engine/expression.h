@@ -36,6 +36,9 @@ struct TermValue {
     QString text() const;
 };
 TermValue evaluateWithNumber(Engine &engine, const QString &term);
+// Only the number of evaluateWithNumber: the text of a variable the term
+// names is not copied out for it.
+std::optional<double> evaluateNumeric(Engine &engine, const QString &term);
 // The same for a term that a kept parsed form holds: `link` is that form's
 // link to the kept form of `term`, set the first time it is found, so that
 // the term is not looked up by its text on every run.

@@ -156,7 +156,7 @@ FunctionArguments fillSlots(Engine *engine, const QString &text, std::initialize
                 // A number slot reads the value's number, made without its
                 // text where evaluation knows it.
                 const std::optional<double> number =
-                    engine ? evaluateWithNumber(*engine, piece).number : parseNumericText(piece);
+                    engine ? evaluateNumeric(*engine, piece) : parseNumericText(piece);
                 if (slot.type == Slot::Type::Int32) {
                     if (const auto n = numberInto<qint32>(number))
                         value.number = *n;
