@@ -11,11 +11,11 @@ namespace orvel::commands {
 void exitFrom(LineRecord &line, Engine &engine)
 {
     static const QString fromParticle = QStringLiteral("から"), withParticle = QStringLiteral("で");
-    markParticleTexts(line, {&fromParticle, &withParticle});
-    // The texts are held as a whole: evaluating the value may run this very
-    // line again. What is left is read before that. Compared with texts of
-    // known length: a bare u"…" is measured each time.
-    const QStringList arguments = line.argTexts;
+    // Evaluating the value may run this very line again: the texts are read
+    // where that cannot change them. Compared with texts of known length: a
+    // bare u"…" is measured each time.
+    QStringList held;
+    const QStringList &arguments = markParticleTexts(line, {&fromParticle, &withParticle}, held);
     const QString &from = arguments.at(0), &with = arguments.at(1);
     const QString &target = from.isEmpty() ? line.objectText : from;
     bool *const leaving = target == QStringLiteral("もし")       ? &engine.ifExit

@@ -304,9 +304,14 @@ void markParticleSlots(LineRecord &record, std::initializer_list<QString *> part
         *slot = record.argTexts.value(i++);
 }
 
-void markParticleTexts(LineRecord &record, std::initializer_list<const QString *> particles)
+const QStringList &markParticleTexts(LineRecord &record, std::initializer_list<const QString *> particles,
+                                     QStringList &held)
 {
     markParticleList(record, particles.begin(), qsizetype(particles.size()));
+    if (record.marked)
+        return record.marked->arguments;
+    held = record.argTexts;
+    return held;
 }
 
 }  // namespace orvel

@@ -32,8 +32,11 @@ QStringList markParticles(LineRecord &record, QStringList &particles);
 // markParticles for particles held in `particleSlots`: each slot holds its
 // particle on entry and its argument text ("" when absent) on return.
 void markParticleSlots(LineRecord &record, std::initializer_list<QString *> particleSlots);
-// The same, leaving the argument texts in record.argTexts only, in the
-// order of `particles`, for a handler that reads them where they are held.
-void markParticleTexts(LineRecord &record, std::initializer_list<const QString *> particles);
+// The same, leaving the argument texts in record.argTexts, in the order of
+// `particles`, for a handler that reads them where they are held. Returns
+// them as kept with the line's marking, which no later run of the line
+// changes; a marking that is not kept is copied into `held` first.
+const QStringList &markParticleTexts(LineRecord &record, std::initializer_list<const QString *> particles,
+                                     QStringList &held);
 
 }  // namespace orvel
