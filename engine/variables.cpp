@@ -8,6 +8,7 @@
 #include "engine.h"
 #include "expression.h"
 #include "form_cache.h"
+#include "memory_ahead.h"
 #include "number_text.h"
 #include "result_value.h"
 #include "text_search.h"
@@ -234,11 +235,13 @@ bool Variable::appendField(qint64 n, QStringView stored)
         return false;
     // one growth of the text for the separator and the field
     const qsizetype start = text_.size() + (n > 1 ? 1 : 0);
+    reserveAhead(text_, start + stored.size());
     text_.resize(start + stored.size());
     QChar *out = text_.data();
     if (n > 1)
         out[start - 1] = u',';
     std::copy(stored.begin(), stored.end(), out + start);
+    reserveAhead(starts_, starts_.size() + 1);
     starts_.append(start);
     viewData_ = text_.constData();
     viewSize_ = text_.size();

@@ -553,3 +553,25 @@ TEST(VariableView, FieldsAddedAtTheEnd)
     grown.setField(2, q(u"two"));
     EXPECT_EQ(grown.value().left(10), q(u"1,two,3,4,"));
 }
+
+// An array grown far past the point where its text and its field index move
+// to blocks made ready in advance: every field, the whole text and a copy
+// taken on the way stay as they were written.
+TEST(VariableView, FieldsAddedFarBeyondLargeBuffers)
+{
+    Variable grown(q(u"X"), QString());
+    QStringList expected;
+    QString copy;
+    for (int i = 1; i <= 60000; ++i) {
+        grown.setWholeField(i, 100000 + i);
+        expected << QString::number(100000 + i);
+        if (i == 30000)
+            copy = grown.value();
+    }
+    EXPECT_EQ(grown.value(), expected.join(u','));
+    EXPECT_EQ(copy, expected.mid(0, 30000).join(u','));
+    for (int i = 1; i <= 60000; i += 997)
+        EXPECT_EQ(grown.field(i), expected[i - 1]) << i;
+    EXPECT_EQ(grown.field(60000), q(u"160000"));
+    EXPECT_EQ(grown.field(60001), QString());
+}

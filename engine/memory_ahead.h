@@ -1,0 +1,47 @@
+// Growth of large buffers (the text of a long array, the index of its
+// fields, a text built by appending) with their memory made ready at once.
+//
+// The first touch of each fresh page of memory traps into the kernel, and
+// under virtualisation that trap costs several times what the kernel's own
+// work for the page does. A buffer that grows to megabytes by doubling
+// touches every page of each new block one by one. Here a block that large
+// is taken fresh, its pages are asked of the kernel in one call, and only
+// then are the old contents copied in.
+#pragma once
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cstddef>
+#include <type_traits>
+
+namespace orvel {
+
+// Below this many bytes a buffer grows the ordinary way.
+inline constexpr std::size_t LargeBufferBytes = 256 * 1024;
+
+// Asks the kernel for every page that [begin, begin + bytes) touches, made
+// writable now. A kernel that cannot do so leaves them to be touched later.
+void prepareMemory(void *begin, std::size_t bytes);
+
+// Makes room in `buffer` (a QString, QByteArray or QList of plain values)
+// for `needed` elements. A large buffer doubles into a block whose pages are
+// ready before its contents are copied; a small one is left to grow by
+// itself.
+template <typename Buffer>
+void reserveAhead(Buffer &buffer, qsizetype needed)
+{
+    if (needed <= buffer.capacity())
+        return;
+    using Element = std::remove_cv_t<std::remove_reference_t<decltype(*buffer.constData())>>;
+    const qsizetype capacity = std::max(needed, buffer.capacity() * 2);
+    if (std::size_t(capacity) * sizeof(Element) < LargeBufferBytes)
+        return;
+    Buffer grown;
+    grown.reserve(capacity);
+    prepareMemory(grown.data(), std::size_t(grown.capacity()) * sizeof(Element));
+    grown.append(buffer);
+    buffer.swap(grown);
+}
+
+}  // namespace orvel
