@@ -187,11 +187,10 @@ int main(int argc, char **argv)
         if (!desktop)
             print(stderr, QStringLiteral("lumora: no desktop (%1); running in the terminal\n").arg(error));
     }
-    // A console run needs no GUI library: its application object is Qt's
-    // core one.
-    std::optional<QCoreApplication> consoleApp;
-    if (!desktop)
-        consoleApp.emplace(argc, argv);
+    // A console run makes no application object: nothing it does waits on
+    // Qt's event loop (pauses sleep, the other programs' messages are
+    // polled), and making one costs every run the loading of all the C
+    // library's locale categories and an event dispatcher.
     QCoreApplication::setApplicationName(QStringLiteral("Orvel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVEL_VERSION));
     std::optional<ConsoleUser> consoleUser;
