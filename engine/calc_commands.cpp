@@ -9,6 +9,8 @@
 #include "number_text.h"
 #include "variables.h"
 
+#include <cmath>
+
 namespace orvel::commands {
 
 namespace {
@@ -19,7 +21,8 @@ double amountOf(Engine &engine, const QString &text)
 {
     if (text.isEmpty())
         return 1;
-    return evaluateNumeric(engine, text).value_or(1);
+    const double amount = evaluateNumeric(engine, text);
+    return std::isnan(amount) ? 1 : amount;
 }
 
 // The current value of a variable, an element 〈X（2）〉 or a dictionary entry.

@@ -17,6 +17,7 @@
 
 #include <QVarLengthArray>
 
+#include <limits>
 #include <optional>
 
 namespace orvel {
@@ -520,15 +521,18 @@ TermValue evaluateWithNumber(Engine &engine, const QString &term)
     return formWithNumber(engine, termForm(term, spare));
 }
 
-std::optional<double> evaluateNumeric(Engine &engine, const QString &term)
+double evaluateNumeric(Engine &engine, const QString &term)
 {
+    constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
     FormSpare<TermForm> spare;
     const TermForm &form = termForm(term, spare);
     if (form.kind == TermKind::Name) {
         if (const Variable *v = findVariableByKey(engine, form.key))
-            return v->numericValue();
+            return v->numberOrNaN();
     }
-    return formWithNumber(engine, form).number;
+    const std::optional<double> number =
+        form.kind == TermKind::Constant ? form.number : formWithNumber(engine, form).number;
+    return number ? *number : notANumber;
 }
 
 TermValue evaluateLinkedWithNumber(Engine &engine, const QString &term, const TermForm *&link)

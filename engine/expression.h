@@ -37,8 +37,11 @@ struct TermValue {
 };
 TermValue evaluateWithNumber(Engine &engine, const QString &term);
 // Only the number of evaluateWithNumber: the text of a variable the term
-// names is not copied out for it.
-std::optional<double> evaluateNumeric(Engine &engine, const QString &term);
+// names is not copied out for it. NaN, which no value of the language reads
+// as, stands for a value that is not a number: a plain double comes back in
+// a register, where an optional one is put together in memory and read back
+// at once, which the processor cannot forward.
+double evaluateNumeric(Engine &engine, const QString &term);
 // The same for a term that a kept parsed form holds: `link` is that form's
 // link to the kept form of `term`, set the first time it is found, so that
 // the term is not looked up by its text on every run.

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVarLengthArray>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -67,6 +68,12 @@ public:
     {
         const double n = number();
         return numeric_ ? std::optional<double>(n) : std::nullopt;
+    }
+    // The same as a plain double, NaN when the text does not read as a number.
+    double numberOrNaN() const
+    {
+        const double n = number();
+        return numeric_ ? n : std::numeric_limits<double>::quiet_NaN();
     }
     // The value as a whole number when its text is the one numberToText
     // writes for it (written or not yet), else nullopt: the number then

@@ -155,8 +155,11 @@ FunctionArguments fillSlots(Engine *engine, const QString &text, std::initialize
             } else {
                 // A number slot reads the value's number, made without its
                 // text where evaluation knows it.
-                const std::optional<double> number =
-                    engine ? evaluateNumeric(*engine, piece) : parseNumericText(piece);
+                std::optional<double> number;
+                if (!engine)
+                    number = parseNumericText(piece);
+                else if (const double read = evaluateNumeric(*engine, piece); !std::isnan(read))
+                    number = read;
                 if (slot.type == Slot::Type::Int32) {
                     if (const auto n = numberInto<qint32>(number))
                         value.number = *n;
