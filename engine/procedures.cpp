@@ -313,9 +313,13 @@ void callProcedure(Engine &engine, const Procedure &found, const QString &argume
         QString callerVariable;  // the variable the argument named, if any
     };
     QVarLengthArray<Binding, 4> bindings;
-    auto bind = [&engine, &bindings](const QString &parameter, const QString &argument) {
+    // Only a by-reference procedure needs to know which variable an
+    // argument names; for the others its value is all (the same value:
+    // evaluating a term looks for a variable of its name first).
+    auto bind = [&engine, &bindings, byReference](const QString &parameter, const QString &argument) {
         Binding binding{&parameter, {}, QString()};
-        const Lookup variable = argument.isEmpty() ? Lookup() : getVariable(engine, argument);
+        const Lookup variable =
+            byReference && !argument.isEmpty() ? getVariable(engine, argument) : Lookup();
         if (variable.found) {
             binding.value.written = variable.value;
             binding.callerVariable = argument;
