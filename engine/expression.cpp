@@ -118,7 +118,7 @@ std::optional<QString> lookupName(Engine &engine, const QString &name, const Nam
             return *it;
     }
     if (CallResult call = callFunction(engine, key, name, QString()); call.found)
-        return std::move(call.value);
+        return std::move(call.value).text();
     if (engine.objects) {
         if (auto value = engine.objects->readValue(name))
             return value;
@@ -434,6 +434,15 @@ void assignTerm(Engine &engine, const QString &target, const QString &term)
     const TermForm &form = termForm(term, spare);
     if (form.kind == TermKind::Arithmetic) {
         setVariableNumber(engine, target, evaluateArithmetic(engine, form.arithmetic));
+        return;
+    }
+    if (form.kind == TermKind::Call) {
+        // A whole number a call gives back is handed on as a number.
+        ResultValue value = callValue(engine, form);
+        if (const std::optional<double> &whole = value.wholeNumber())
+            setVariableNumber(engine, target, *whole);
+        else
+            setVariable(engine, target, std::move(value).text());
         return;
     }
     if (assignHeldValue(engine, target, form))

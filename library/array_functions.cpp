@@ -125,16 +125,14 @@ void dictionaryRemove(QString &result, const QString &arguments, Engine &engine)
 
 // --- counting, cutting and joining --------------------------------------------
 
-void elementCount(QString &result, const QString &arguments, Engine &engine)
+ResultValue elementCount(const QString &arguments, Engine &engine)
 {
     const auto args = fetchArguments(engine, arguments, {Slot::text(), Slot::text()});
     QString array = args.text(0);
     if (array.endsWith(LineBreak))
         array.chop(LineBreak.size());
-    if (array.isEmpty()) {
-        result = QStringLiteral("0");
-        return;
-    }
+    if (array.isEmpty())
+        return ResultValue::wholeNumber(0);
     auto separators = [](QStringView row) {
         qsizetype n = 0;
         for (const QChar c : row)
@@ -151,7 +149,7 @@ void elementCount(QString &result, const QString &arguments, Engine &engine)
     } else {
         count = 1 + separators(array) + countOf(array, LineBreak);
     }
-    result = numberToText(double(count));
+    return ResultValue::wholeNumber(double(count));
 }
 
 void cutAt(QString &result, const QString &arguments, Engine &engine)

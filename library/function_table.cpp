@@ -57,25 +57,41 @@ QString namedConstant(const NameKey &key, const QString &name)
 
 }  // namespace
 
+void FunctionHandler::run(ResultValue &result, const QString &arguments, Engine &engine) const
+{
+    if (value_) {
+        result = value_(arguments, engine);
+        return;
+    }
+    QString text;
+    try {
+        text_(text, arguments, engine);
+    } catch (...) {
+        result = std::move(text);
+        throw;
+    }
+    result = std::move(text);
+}
+
 CallResult callFunction(Engine &engine, const NameKey &key, const QString &name,
                         const QString &arguments)
 {
     const FunctionEntry *entry = engine.functions.findKey(key);
     if (!entry) {
-        const QString constant = namedConstant(key, name);
+        QString constant = namedConstant(key, name);
         if (constant.isEmpty())
             return {};
-        return {true, constant};
+        return {true, std::move(constant)};
     }
     QString spare;
     const QString &ordered = entry->joshi.isEmpty()
         ? arguments
         : orderedArgumentText(arguments, entry->joshi, entry->flags, spare);
-    CallResult result{true, QString()};
+    CallResult result{true, {}};
     if (!entry->handler)
         return result;
     try {
-        entry->handler(result.value, ordered, engine);
+        entry->handler.run(result.value, ordered, engine);
     } catch (const FunctionFailure &failure) {
         if (failure.kind == FunctionFailure::Kind::Overflow)
             reportOverflow(engine);

@@ -299,39 +299,35 @@ void howMany(QString &result, const QString &arguments, Engine &engine)
     result = numberToText(double(text.isEmpty() || what.isEmpty() ? 0 : countOf(text, what)));
 }
 
-void lineCount(QString &r, const QString &a, Engine &e)
+ResultValue lineCount(const QString &a, Engine &e)
 {
-    r = numberToText(double(whole(e, a).count(QStringLiteral("\r\n")) + 1));
+    return ResultValue::wholeNumber(double(whole(e, a).count(QStringLiteral("\r\n")) + 1));
 }
 
-void length(QString &r, const QString &a, Engine &e) { r = numberToText(double(whole(e, a).size())); }
+ResultValue length(const QString &a, Engine &e) { return ResultValue::wholeNumber(double(whole(e, a).size())); }
 
-void find(QString &result, const QString &arguments, Engine &engine)
+ResultValue find(const QString &arguments, Engine &engine)
 {
     const auto args = fetchArguments(engine, arguments,
                                      {Slot::int32(), Slot::text(), Slot::text(), Slot::text()});
     const qint32 start = args.number(0);
     const QString &text = args.text(1);
-    if (text.isEmpty()) {
-        result = QStringLiteral("0");
-        return;
-    }
+    if (text.isEmpty())
+        return ResultValue::wholeNumber(0);
     if (start < 1 || start > text.size()) {
         engine.reportError(5, box::IconWarning, text);
-        if (start > text.size())
-            result = QStringLiteral("0");
-        return;
+        return start > text.size() ? ResultValue::wholeNumber(0) : ResultValue();
     }
-    result = numberToText(double(findFrom(start, text, args.text(2), comparison(args.text(3)))));
+    return ResultValue::wholeNumber(double(findFrom(start, text, args.text(2), comparison(args.text(3)))));
 }
 
-void findBackwards(QString &result, const QString &arguments, Engine &engine)
+ResultValue findBackwards(const QString &arguments, Engine &engine)
 {
     const auto args = fetchArguments(engine, arguments,
                                      {Slot::text(), Slot::text(), Slot::int32(), Slot::text()});
     const qint32 start = args.number(2);
-    result = numberToText(double(findBackFrom(start == 0 ? -1 : start, args.text(0), args.text(1),
-                                                 comparison(args.text(3)))));
+    return ResultValue::wholeNumber(double(findBackFrom(start == 0 ? -1 : start, args.text(0), args.text(1),
+                                                        comparison(args.text(3)))));
 }
 
 void findAll(QString &result, const QString &arguments, Engine &engine)
