@@ -23,14 +23,15 @@ namespace orvel {
 
 class Engine;
 
-// One typed argument slot with its initial value.
+// One typed argument slot with its initial value. A handler lists its
+// slots on every call: they hold nothing that must be made or freed.
 struct Slot {
     enum class Type { Text, Int32, Int16 };
     Type type = Type::Text;
-    QString initialText;
+    QStringView initialText;  // a text that outlives the fetch (a literal)
     qint32 initialNumber = 0;
 
-    static Slot text(const QString &initial = {}) { return {Type::Text, initial, 0}; }
+    static Slot text(QStringView initial = {}) { return {Type::Text, initial, 0}; }
     static Slot int32(qint32 initial = 0) { return {Type::Int32, {}, initial}; }
     static Slot int16(qint16 initial = 0) { return {Type::Int16, {}, initial}; }
 };
