@@ -139,8 +139,9 @@ FunctionArguments fillSlots(Engine *engine, const QString &text, std::initialize
     qsizetype i = 0;
     for (const Slot &slot : slotList) {
         FunctionArguments::Value &value =
-            args.values_.emplace_back(slot.type, slot.initialText.isEmpty() ? QString() : slot.initialText.toString(),
-                                      slot.initialNumber);
+            args.values_.emplace_back(FunctionArguments::Value{
+                slot.type, slot.initialText.isEmpty() ? QString() : slot.initialText.toString(),
+                slot.initialNumber});
         if (i < args.given_) {
             const QString &piece = args.pieces_->at(i);
             if (slot.type == Slot::Type::Text) {
