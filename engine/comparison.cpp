@@ -324,13 +324,18 @@ bool compareWithForm(Engine &engine, const TermValue &left, const QString &right
     }
     if (form.typeWord)
         return compareSides(engine, left.text(), form.typeText, form.typeCode, {}, {});
-    // Whole numbers on both sides: their texts need not be compared.
-    if (form.whole && left.number && isPlainWhole(*left.number)) {
+    // Whole numbers on both sides: their texts need not be compared. A value
+    // that is a number only is known to be a plain whole one.
+    auto plainWhole = [](const TermValue &value) {
+        return value.number && (value.numberOnly || isPlainWhole(*value.number));
+    };
+    const bool leftWhole = plainWhole(left);
+    if (form.whole && leftWhole) {
         if (const auto result = relation(code, *left.number, double(*form.whole)))
             return *result;
     }
     const TermValue r = evaluateWithNumber(engine, right);
-    if (left.number && r.number && isPlainWhole(*left.number) && isPlainWhole(*r.number)) {
+    if (leftWhole && plainWhole(r)) {
         if (const auto result = relation(code, *left.number, *r.number))
             return *result;
     }
