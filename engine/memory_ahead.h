@@ -1,5 +1,5 @@
-// Growth of large buffers (the text of a long array, the index of its
-// fields, a text built by appending) with their memory made ready at once.
+// Growth of large buffers (the text of a long array and the index of its
+// fields) with their memory made ready at once.
 //
 // The first touch of each fresh page of memory traps into the kernel, and
 // under virtualisation that trap costs several times what the kernel's own
