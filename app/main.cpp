@@ -10,11 +10,11 @@
 #include "engine/script_text.h"
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <ctime>
 #include <malloc.h>
 #include <memory>
 #include <optional>
@@ -88,9 +88,13 @@ struct RunSurroundings {
     DesktopSession *desktop = nullptr;  // absent in console mode
 };
 
+// The check number handed to a run: today's date with a fixed constant.
+// The day is the UTC clock's: no behaviour depends on the value, and the
+// local day would load the time zone at every start, for nothing.
 qint32 todaysCheckNumber()
 {
-    return 0x4f72 ^ qint32(QDate::currentDate().toJulianDay());
+    constexpr qint64 JulianDayOfTheEpoch = 2440588;  // 1970-01-01
+    return 0x4f72 ^ qint32(JulianDayOfTheEpoch + std::time(nullptr) / 86400);
 }
 
 // Runs the packaged program: the whole command line is the program's, the
