@@ -18,7 +18,7 @@
 namespace orvel {
 
 // Below this many bytes a buffer grows the ordinary way.
-inline constexpr std::size_t LargeBufferBytes = 256 * 1024;
+inline constexpr std::size_t LargeBufferBytes = 64 * 1024;
 
 // Asks the kernel for every page that [begin, begin + bytes) touches, made
 // writable now. A kernel that cannot do so leaves them to be touched later.
