@@ -151,6 +151,8 @@ public:
     const QHash<QString, QString> *namedValues = nullptr;
 
 private:
+    // executeLine for the kinds of line that seldom come round in loops.
+    void executeOtherLine(LineRecord &record);
     void resetRun();
     int reportedErrorCount = 0;
     unsigned eventPulse_ = 0;

@@ -83,12 +83,26 @@ void Engine::executeLine(LineRecord &record)
 {
     if (record.source.isEmpty())
         return;
+    // The lines a loop runs over and over come first, each tested on its
+    // own: a branch per kind is foreseen by the processor far better than
+    // one jump through a table that goes somewhere else on every line.
+    if (record.kind == LineKind::Command && record.handler) {
+        const RunningCommand running(*this, record);
+        record.handler(record, *this);
+    } else if (record.kind == LineKind::Assign) {
+        assignTerm(*this, record.verb, record.objectText);
+    } else if (record.kind == LineKind::IfLine) {
+        executeIf(*this, record);
+    } else {
+        executeOtherLine(record);
+    }
+}
+
+void Engine::executeOtherLine(LineRecord &record)
+{
     switch (record.kind) {
     case LineKind::Command:
         dispatchCommand(*this, record);
-        break;
-    case LineKind::Assign:
-        assignTerm(*this, record.verb, record.objectText);
         break;
     case LineKind::SettingAssign:
         if (record.handler) {
@@ -108,9 +122,8 @@ void Engine::executeLine(LineRecord &record)
     case LineKind::VerbCall:
         callProcedureCommand(*this, record.verb, record.source, &record);
         break;
+    case LineKind::Assign:  // run by executeLine
     case LineKind::IfLine:
-        executeIf(*this, record);
-        break;
     case LineKind::ProcedureHead:
     case LineKind::ProcedureEnd:
     case LineKind::Label:
