@@ -1,5 +1,6 @@
 // Growth of large buffers (the text of a long array and the index of its
-// fields) with their memory made ready at once.
+// fields, a text added to again and again) with their memory made ready at
+// once.
 //
 // The first touch of each fresh page of memory traps into the kernel, and
 // under virtualisation that trap costs several times what the kernel's own
@@ -42,6 +43,23 @@ void reserveAhead(Buffer &buffer, qsizetype needed)
     prepareMemory(grown.data(), std::size_t(grown.capacity()) * sizeof(Element));
     grown.append(buffer);
     buffer.swap(grown);
+}
+
+// The same for a buffer that only grows at its end (a text added to again
+// and again): it keeps its block when the heap can extend it, so that its
+// contents are not copied, and only the room beyond its end is made ready.
+template <typename Buffer>
+void reserveAtEnd(Buffer &buffer, qsizetype needed)
+{
+    if (needed <= buffer.capacity())
+        return;
+    using Element = std::remove_cv_t<std::remove_reference_t<decltype(*buffer.constData())>>;
+    const qsizetype capacity = std::max(needed, buffer.capacity() * 2);
+    if (std::size_t(capacity) * sizeof(Element) < LargeBufferBytes)
+        return;
+    buffer.reserve(capacity);
+    prepareMemory(buffer.data() + buffer.size(),
+                  std::size_t(buffer.capacity() - buffer.size()) * sizeof(Element));
 }
 
 }  // namespace orvel

@@ -3,6 +3,8 @@
 // again.
 #pragma once
 
+#include "memory_ahead.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -33,10 +35,12 @@ inline QString joinedTexts(std::initializer_list<QStringView> parts)
 }
 
 // Adds `tail` at the end of `text`, growing it as appending does, by the
-// shortest way: a text added to many times grows in place.
+// shortest way: a text added to many times grows in place, and once it is
+// large, the room it grows into is made ready in one call (reserveAtEnd).
 inline void appendText(QString &text, QStringView tail)
 {
     const qsizetype at = text.size();
+    reserveAtEnd(text, at + tail.size());
     text.resize(at + tail.size());
     std::copy(tail.begin(), tail.end(), text.data() + at);
 }

@@ -1,6 +1,7 @@
 // Large buffers grown with their memory made ready: contents kept, room
 // enough for what was asked, small buffers left alone.
 #include "engine/memory_ahead.h"
+#include "engine/text_join.h"
 
 #include <gtest/gtest.h>
 
@@ -45,4 +46,22 @@ TEST(MemoryAhead, RoomAlreadyThereOrSmallBuffersAreLeftAlone)
     reserveAhead(roomy, 250000);
     EXPECT_EQ(roomy.constData(), before);
     EXPECT_EQ(roomy, QStringLiteral("y"));
+}
+
+TEST(MemoryAhead, TextsGrownAtTheEndKeepEveryCharacter)
+{
+    QString text(100000, u'a');
+    const QString shared = text;  // a copy that shares the characters
+    reserveAtEnd(text, 100001);
+    EXPECT_GE(text.capacity(), 200000);
+    EXPECT_EQ(text, shared);
+
+    // Built by appending, across the size from which room is made ready.
+    QString built;
+    for (int i = 0; i < 60000; ++i)
+        appendText(built, i % 2 ? QStringView(u"cd") : QStringView(u"ab"));
+    ASSERT_EQ(built.size(), 120000);
+    EXPECT_EQ(built.first(4), QStringLiteral("abcd"));
+    EXPECT_EQ(built.last(4), QStringLiteral("abcd"));
+    EXPECT_EQ(built.count(u'c'), 30000);
 }
