@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <malloc.h>
 #include <memory>
@@ -112,10 +113,11 @@ int runPackage(const QString &exePath, const QStringList &args, const RunSurroun
     const std::optional<QString> program = runningPackage().read(exePath, at.user);
     if (at.desktop)
         at.desktop->showBusy(false);
+    if (program)
+        engine.run(*program, checkNumber, exePath, false);
+    runningPackage().removeFolder();
     if (!program)
         return CannotStart;
-    engine.run(*program, checkNumber, exePath, false);
-    runningPackage().removeFolder();
     return engine.reportedErrors() > 0 ? ErrorsReported : Success;
 }
 
@@ -154,6 +156,21 @@ void keepLargeBlocksForReuse()
 {
     mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+}
+
+// Ends a console run once its engine, and everything the script opened
+// with it, is gone: what the libraries would still do at exit only frees
+// memory that the system takes back anyway, and running their clean-up
+// code, page by page, costs every run a good part of a millisecond. Under
+// the address sanitizer a run ends the usual way, so that leaks are still
+// looked for.
+int endConsoleRun(int status)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    std::fflush(nullptr);
+    std::_Exit(status);
+#endif
+    return status;
 }
 
 }  // namespace
@@ -201,7 +218,6 @@ int main(int argc, char **argv)
     if (!desktop)
         consoleUser.emplace(inv.answers);
     const RunSurroundings at{desktop ? desktop->user() : *consoleUser, desktop.get()};
-    if (packaged)
-        return runPackage(exePath, args, at);
-    return runInvocation(inv, at);
+    const int status = packaged ? runPackage(exePath, args, at) : runInvocation(inv, at);
+    return desktop ? status : endConsoleRun(status);
 }
