@@ -67,6 +67,7 @@ public:
     }
     Entry *find(const QString &name) { return const_cast<Entry *>(std::as_const(*this).find(name)); }
     // By a lookup key already made.
+    const Entry *findKey(const NameKey &key) const { return at(slotOf(key)); }
     Entry *findKey(const NameKey &key) { return at(slotOf(key)); }
     const QVector<Entry> &inOrder() const { return entries_; }
     // The entry added `position`-th.

@@ -49,8 +49,7 @@ const Procedure *ProcedureTable::find(const QString &name) const
 
 const Procedure *ProcedureTable::findKey(const NameKey &key) const
 {
-    auto it = index_.find(key);
-    return it == index_.end() ? nullptr : &entries_[it->second];
+    return entries_.findKey(key);
 }
 
 Procedure *ProcedureTable::find(const QString &name)
@@ -62,23 +61,18 @@ void ProcedureTable::replace(const Procedure &procedure)
 {
     FormSpare<NameKey> spare;
     const NameKey key = procedureKey(procedure.name, spare);
-    auto it = index_.find(key);
-    if (it != index_.end()) {
-        entries_.remove(it->second);
-        index_.clear();
-        for (qsizetype i = 0; i < entries_.size(); ++i) {
+    if (entries_.findKey(key)) {
+        // The table keeps no gaps: it is made again without the old entry.
+        KeyedTable<Procedure> kept;
+        for (const Procedure &entry : entries_.inOrder()) {
             FormSpare<NameKey> entrySpare;
-            index_.emplace(procedureKey(entries_[i].name, entrySpare).text, i);
+            const NameKey &entryKey = procedureKey(entry.name, entrySpare);
+            if (!TextEqual()(entryKey.text, key.text))
+                kept.addKey(entryKey, entry);
         }
+        entries_ = std::move(kept);
     }
-    index_.emplace(key.text, entries_.size());
-    entries_.append(procedure);
-}
-
-void ProcedureTable::clear()
-{
-    index_.clear();
-    entries_.clear();
+    entries_.addKey(key, procedure);
 }
 
 // --- loading -------------------------------------------------------------------

@@ -33,13 +33,12 @@ public:
     // By the lookup key of a name without a leading "!".
     const Procedure *findKey(const NameKey &key) const;
     void replace(const Procedure &procedure);
-    const QVector<Procedure> &inOrder() const { return entries_; }
+    const QVector<Procedure> &inOrder() const { return entries_.inOrder(); }
     qsizetype size() const { return entries_.size(); }
-    void clear();
+    void clear() { entries_.clear(); }
 
 private:
-    std::unordered_map<QString, qsizetype, TextHasher, TextEqual> index_;
-    QVector<Procedure> entries_;
+    KeyedTable<Procedure> entries_;
 };
 
 // The longest chain of procedure calls a run may build.
