@@ -157,7 +157,7 @@ private:
         return it->second;
     }
 
-    static constexpr size_t RecentPlaces = 251;
+    static constexpr size_t RecentPlaces = 256;  // the top 8 bits of a 64-bit product
     struct Recent {
         QString text;
         const Form *form = nullptr;
@@ -165,9 +165,12 @@ private:
     struct RecentPair {
         Recent ways[2];
     };
+    // The place of a text is taken from the bits of its address mixed by
+    // one multiplication (Fibonacci hashing): two steps, where a division
+    // by a prime would take several.
     RecentPair &recentPair(const QString &text)
     {
-        return recent_[(quintptr(text.constData()) >> 4) % RecentPlaces];
+        return recent_[(quint64(quintptr(text.constData())) * 0x9E3779B97F4A7C15ull) >> 56];
     }
     std::unique_ptr<RecentPair[]> recent_;
     using Forms = std::unordered_map<QString, Form, TextHasher, TextEqual>;
