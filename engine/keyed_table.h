@@ -54,7 +54,10 @@ public:
     template <typename... Args>
     Entry &addKey(const NameKey &key, Args &&...args)
     {
-        if (size_t(entries_.size() + 1) * 4 > slots_.size() * 3)
+        // At most half the slots are taken: a name that the table does not
+        // hold (most names asked of the function table are procedures or
+        // variables) is then turned away after a probe or two.
+        if (size_t(entries_.size() + 1) * 2 > slots_.size())
             grow();
         place(qsizetype(entries_.size()), key.hash);
         keys_.push_back(key);

@@ -195,7 +195,15 @@ public:
     // whose variables the next call keeps and only gives new values.
     bool holdsParameters(const ParameterNames &names) const
     {
-        return !parameters_.isEmpty() && parameters_ == names && size() == names.size();
+        if (parameters_.isEmpty() || parameters_.size() != names.size() || size() != names.size())
+            return false;
+        // Compared one by one: a call into the library's memory comparison
+        // costs more than these few pointers.
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (parameters_[i] != names[i])
+                return false;
+        }
+        return true;
     }
     // Remembers that the table now holds the variables of `names` in order.
     void markParameters(const ParameterNames &names)
