@@ -493,8 +493,8 @@ TermValue wrappedWithNumber(Engine &engine, const TermForm &form);
         return {form.text, form.number};
     case TermKind::Name:
         if (const Variable *v = findVariableByKey(engine, form.key)) {
-            if (const auto whole = v->wholeNumber())
-                return {QString(), double(*whole), true};
+            if (const double whole = v->wholeNumberOrNaN(); !std::isnan(whole))
+                return {QString(), whole, true};
             return {v->value(), v->numericValue()};
         }
         return withNumber(unheldName(engine, form));

@@ -83,6 +83,14 @@ public:
         const double n = number();
         return wholeText_ ? std::optional<qint64>(qint64(n)) : std::nullopt;
     }
+    // The same as a plain double, NaN when the value is no such number: for
+    // callers that go on with the double, without a round trip through an
+    // integer.
+    double wholeNumberOrNaN() const
+    {
+        const double n = number();
+        return wholeText_ ? n : std::numeric_limits<double>::quiet_NaN();
+    }
 
     // Field n (n >= 1) as stored (still escaped), "" when there is none.
     // "、" and "，" separate fields like ",".
