@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <type_traits>
+#include <utility>
 
 namespace orvel {
 
@@ -25,6 +26,21 @@ inline constexpr std::size_t LargeBufferBytes = 64 * 1024;
 // writable now. A kernel that cannot do so leaves them to be touched later.
 void prepareMemory(void *begin, std::size_t bytes);
 
+template <typename Buffer>
+using ElementOf = std::remove_cv_t<std::remove_reference_t<decltype(*std::declval<Buffer>().constData())>>;
+
+// The room `buffer` grows to for `needed` elements: twice what it has, or
+// more when that is not enough. 0 when it has room already, or when it
+// stays small enough to grow by itself.
+template <typename Buffer>
+qsizetype largeGrowth(const Buffer &buffer, qsizetype needed)
+{
+    if (needed <= buffer.capacity())
+        return 0;
+    const qsizetype capacity = std::max(needed, buffer.capacity() * 2);
+    return std::size_t(capacity) * sizeof(ElementOf<Buffer>) < LargeBufferBytes ? 0 : capacity;
+}
+
 // Makes room in `buffer` (a QString, QByteArray or QList of plain values)
 // for `needed` elements. A large buffer doubles into a block whose pages are
 // ready before its contents are copied; a small one is left to grow by
@@ -32,15 +48,12 @@ void prepareMemory(void *begin, std::size_t bytes);
 template <typename Buffer>
 void reserveAhead(Buffer &buffer, qsizetype needed)
 {
-    if (needed <= buffer.capacity())
-        return;
-    using Element = std::remove_cv_t<std::remove_reference_t<decltype(*buffer.constData())>>;
-    const qsizetype capacity = std::max(needed, buffer.capacity() * 2);
-    if (std::size_t(capacity) * sizeof(Element) < LargeBufferBytes)
+    const qsizetype capacity = largeGrowth(buffer, needed);
+    if (capacity == 0)
         return;
     Buffer grown;
     grown.reserve(capacity);
-    prepareMemory(grown.data(), std::size_t(grown.capacity()) * sizeof(Element));
+    prepareMemory(grown.data(), std::size_t(grown.capacity()) * sizeof(ElementOf<Buffer>));
     grown.append(buffer);
     buffer.swap(grown);
 }
@@ -51,15 +64,12 @@ void reserveAhead(Buffer &buffer, qsizetype needed)
 template <typename Buffer>
 void reserveAtEnd(Buffer &buffer, qsizetype needed)
 {
-    if (needed <= buffer.capacity())
-        return;
-    using Element = std::remove_cv_t<std::remove_reference_t<decltype(*buffer.constData())>>;
-    const qsizetype capacity = std::max(needed, buffer.capacity() * 2);
-    if (std::size_t(capacity) * sizeof(Element) < LargeBufferBytes)
+    const qsizetype capacity = largeGrowth(buffer, needed);
+    if (capacity == 0)
         return;
     buffer.reserve(capacity);
     prepareMemory(buffer.data() + buffer.size(),
-                  std::size_t(buffer.capacity() - buffer.size()) * sizeof(Element));
+                  std::size_t(buffer.capacity() - buffer.size()) * sizeof(ElementOf<Buffer>));
 }
 
 }  // namespace orvel
