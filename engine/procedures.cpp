@@ -288,6 +288,22 @@ LineRecord callingRecord(Engine &engine, const QString &argumentText, const Line
     return parseLine(argumentText, &engine.settings);
 }
 
+// An argument bound to a parameter of a call.
+struct Binding {
+    // The value is made where the binding holds it, by `make`: a value
+    // moved in just after it was made would be read back before the
+    // processor has finished writing it, and wait for that.
+    Binding() = default;
+    template <typename Make>
+    Binding(const QString *parameter, Make &&make, QString callerVariable = QString())
+        : parameter(parameter), value(make()), callerVariable(std::move(callerVariable))
+    {
+    }
+    const QString *parameter = nullptr;  // kept by the parameter list of the call
+    TermValue value;                     // a whole number computed is kept as a number
+    QString callerVariable;              // the variable the argument named, if any
+};
+
 // CallProcedure: binds the arguments, runs the body, restores the caller's
 // local variables and writes back by-reference arguments.
 void callProcedure(Engine &engine, const Procedure &found, const QString &argumentText,
@@ -301,26 +317,21 @@ void callProcedure(Engine &engine, const Procedure &found, const QString &argume
     const int fileIndex = found.fileIndex;
     const int firstLine = found.firstLine;
 
-    struct Binding {
-        const QString *parameter;  // kept by the parameter list below
-        TermValue value;         // a whole number computed is kept as a number
-        QString callerVariable;  // the variable the argument named, if any
-    };
     QVarLengthArray<Binding, 4> bindings;
     // Only a by-reference procedure needs to know which variable an
     // argument names; for the others its value is all (the same value:
     // evaluating a term looks for a variable of its name first).
     auto bind = [&engine, &bindings, byReference](const QString &parameter, const QString &argument) {
-        Binding binding{&parameter, {}, QString()};
         const Lookup variable =
             byReference && !argument.isEmpty() ? getVariable(engine, argument) : Lookup();
         if (variable.found) {
-            binding.value.written = variable.value;
-            binding.callerVariable = argument;
-        } else if (!argument.isEmpty()) {
-            binding.value = evaluateWithNumber(engine, argument);
+            bindings.emplace_back(&parameter, [&variable] { return TermValue{variable.value, std::nullopt}; },
+                                  argument);
+        } else {
+            bindings.emplace_back(&parameter, [&engine, &argument] {
+                return argument.isEmpty() ? TermValue() : evaluateWithNumber(engine, argument);
+            });
         }
-        bindings.append(std::move(binding));
     };
 
     FormSpare<ParameterList> spareList;
