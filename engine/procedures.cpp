@@ -66,9 +66,9 @@ void ProcedureTable::replace(const Procedure &procedure)
         KeyedTable<Procedure> kept;
         for (const Procedure &entry : entries_.inOrder()) {
             FormSpare<NameKey> entrySpare;
-            const NameKey &entryKey = procedureKey(entry.name, entrySpare);
-            if (!TextEqual()(entryKey.text, key.text))
-                kept.addKey(entryKey, entry);
+            const NameKey &heldKey = procedureKey(entry.name, entrySpare);
+            if (!TextEqual()(heldKey.text, key.text))
+                kept.addKey(heldKey, entry);
         }
         entries_ = std::move(kept);
     }
