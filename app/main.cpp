@@ -166,11 +166,12 @@ void keepLargeBlocksForReuse()
 // looked for.
 int endConsoleRun(int status)
 {
-#if !defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)
+    return status;
+#else
     std::fflush(nullptr);
     std::_Exit(status);
 #endif
-    return status;
 }
 
 }  // namespace
