@@ -78,6 +78,8 @@ bool scanBlocks(Engine &engine, ProgramFile &file, qsizetype from, bool nested, 
     return true;
 }
 
+int lineAfterBlock(const ProgramFile &file, qsizetype stop, int level);
+
 // Runs the block of the もし line `opener` at depth `level`; `taking` tells
 // whether the lines at that level run (it turns on at 他なら when it was off).
 void runBlock(Engine &engine, int fileIndex, qsizetype opener, int level, bool taking)
@@ -140,12 +142,32 @@ void runBlock(Engine &engine, int fileIndex, qsizetype opener, int level, bool t
     if (engine.stopRequested)
         return;
     engine.ifExit = false;
-    const ProgramFile &file = engine.files[size_t(fileIndex)];
-    qsizetype after = b;
+    engine.currentLine = lineAfterBlock(engine.files[size_t(fileIndex)], b, level);
+    engine.jumpPending = true;
+}
+
+// The line the flow goes on from once the block at `level` stopped at
+// line `stop`: the last line before the next one outside the block.
+int lineAfterBlock(const ProgramFile &file, qsizetype stop, int level)
+{
+    qsizetype after = stop;
     while (after < file.lines.size() && depthOf(file, after) != level - 1)
         ++after;
-    engine.currentLine = int(std::min(after, file.lines.size()) - 1);
-    engine.jumpPending = true;
+    return int(std::min(after, file.lines.size()) - 1);
+}
+
+// Where the flow goes on when the block of the もし line `opener` is not
+// taken and nothing in it can run: its もし終わり comes before any 他なら
+// or 他でもし of its level. -2 when it does not.
+int lineAfterSkippedBlock(const ProgramFile &file, qsizetype opener, int level)
+{
+    for (qsizetype b = opener + 1; b < file.lines.size(); ++b) {
+        const IfPart part = file.lines[b].ifPart;
+        if (depthOf(file, b) != level || part == IfPart::None)
+            continue;
+        return part == IfPart::End ? lineAfterBlock(file, b, level) : -2;
+    }
+    return -2;
 }
 
 // The parts of a もし line after もし: the condition, whether any ［］
@@ -243,6 +265,7 @@ void pairIfBlocks(Engine &engine, ProgramFile &file)
 {
     file.ifDepth.fill(0, file.lines.size());
     file.ifClosed.fill(0, file.lines.size());
+    file.ifSkip.fill(-1, file.lines.size());
     scanBlocks(engine, file, 0, false, -1);
 }
 
@@ -275,6 +298,17 @@ void executeIf(Engine &engine, const LineRecord &record)
     const ProgramFile &file = engine.files[size_t(fileIndex)];
     const int depth = depthOf(file, line);
     const int level = line + 1 < file.lines.size() && depthOf(file, line + 1) == depth ? depth : depth + 1;
+    if (!holds && !engine.returnRequested && !engine.ifExit && line < file.ifSkip.size()) {
+        // A block not taken is passed over at once once its end is known.
+        int &skip = engine.files[size_t(fileIndex)].ifSkip[line];
+        if (skip == -1)
+            skip = lineAfterSkippedBlock(file, line, level);
+        if (skip >= 0) {
+            engine.currentLine = skip;
+            engine.jumpPending = true;
+            return;
+        }
+    }
     runBlock(engine, fileIndex, line, level, holds);
 }
 

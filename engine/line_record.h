@@ -62,6 +62,10 @@ struct ProgramFile {
     QString fileName;
     QVector<int> ifDepth;
     QVector<int> ifClosed;
+    // Per もし line: the line a run goes on from when its block is not
+    // taken and holds no 他なら, found the first time (-1: not looked for
+    // yet, -2: the block has another part, or no end).
+    QVector<int> ifSkip;
     std::shared_ptr<VariableTable> fileVariables;  // absent until declared
 };
 
