@@ -14,6 +14,7 @@ class Engine;
 
 struct PostfixToken {
     int op = 0;          // 0 operand, 1 "+", 2 "-", 3 "*", 4 "/", 5 "^", 6 "%", 7 "\"
+    int takenBy = 0;     // an operand: the operator right after it, which takes it at once
     bool literal = false;  // operand already read as a number
     double number = 0;
     QString text;        // operand to evaluate

@@ -201,6 +201,14 @@ ArithmeticForm compileArithmetic(const QString &expression)
             }
         }
     }
+    // An operator right after an operand takes that operand as its right
+    // side: the two become one step, which needs no stack.
+    for (qsizetype i = 0; i + 1 < form.size(); ++i) {
+        if (form[i].op == 0 && form[i + 1].op != 0) {
+            form[i].takenBy = form[i + 1].op;
+            form.remove(i + 1);
+        }
+    }
     return form;
 }
 
@@ -267,18 +275,33 @@ double operandValue(Engine &engine, const PostfixToken &token)
 
 double evaluateArithmetic(Engine &engine, const ArithmeticForm &form)
 {
-    QVarLengthArray<double, 16> stack(form.size());  // at most one entry a token
-    qsizetype depth = 0;
+    // The top of the stack is held apart from the values below it, so that
+    // a step that takes it and gives it back leaves it where it is.
+    QVarLengthArray<double, 16> below(form.size());  // at most one entry a token
+    qsizetype depth = 0;  // values on the stack, the top included
+    double top = 0;
     for (const PostfixToken &token : form) {
-        if (token.op == 0) {
-            stack[depth++] = operandValue(engine, token);
-        } else if (depth >= 2) {
-            --depth;
-            stack[depth - 1] = apply(token.op, stack[depth - 1], stack[depth]);
-        }
         // An operator without two operands is passed over.
+        if (token.op != 0) {
+            if (depth >= 2) {
+                --depth;
+                top = apply(token.op, below[depth - 1], top);
+            }
+            continue;
+        }
+        const double value = operandValue(engine, token);
+        if (token.takenBy != 0 && depth >= 1) {
+            top = apply(token.takenBy, top, value);
+            continue;
+        }
+        if (depth > 0)
+            below[depth - 1] = top;
+        top = value;
+        ++depth;
     }
-    return depth == 0 ? 0 : roundTo15Places(stack[0]);
+    if (depth == 0)
+        return 0;
+    return roundTo15Places(depth == 1 ? top : below[0]);
 }
 
 double calculate(Engine &engine, const QString &expression)

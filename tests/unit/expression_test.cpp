@@ -118,6 +118,25 @@ TEST(CalcArithmetic, MissingOperandsAndStrayBrackets)
             << q(c.expression).toStdString();
 }
 
+TEST(CalcArithmetic, NestedRightSidesKeepTheirOrder)
+{
+    // Right sides that are themselves sums or products keep the values
+    // below them on the stack.
+    TestEngine t;
+    setVariable(t.engine, QStringLiteral("x"), QStringLiteral("3"));
+    const struct {
+        const char16_t *expression;
+        double value;
+    } cases[] = {
+        {u"2*(3+4)", 14},       {u"(1+2)*(x+4)", 21},    {u"10-(2-(x-1))", 10},
+        {u"100/(2*(x+2))", 10}, {u"1+2*x-4", 3},         {u"2*x+4*5", 26},
+        {u"7%(2+1)", 1},        {u"(8\\3)*2", 4},       {u"x-1-1", 1},
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(calculate(t.engine, q(c.expression)), c.value)
+            << QString::fromUtf16(c.expression).toStdString();
+}
+
 TEST(CalcArithmetic, SelfContainedOperandsEndWithoutLooping)
 {
     TestEngine t;
@@ -145,13 +164,15 @@ TEST(CalcArithmetic, CacheKeepsThePostfixFormWithLiteralsRead)
     EXPECT_DOUBLE_EQ(calculate(t.engine, QStringLiteral("x*2+&H10")), 18);
     const QVector<PostfixToken> *form = t.engine.calcCache->find(QStringLiteral("x*2+&H10"));
     ASSERT_NE(form, nullptr);
-    ASSERT_EQ(form->size(), 5);
+    // Each operand that an operator takes at once carries that operator.
+    ASSERT_EQ(form->size(), 3);
     EXPECT_EQ((*form)[0].text, QStringLiteral("x"));
+    EXPECT_EQ((*form)[0].takenBy, 0);
     EXPECT_TRUE((*form)[1].literal);
     EXPECT_DOUBLE_EQ((*form)[1].number, 2);
-    EXPECT_EQ((*form)[2].op, 3);
-    EXPECT_DOUBLE_EQ((*form)[3].number, 16);
-    EXPECT_EQ((*form)[4].op, 1);
+    EXPECT_EQ((*form)[1].takenBy, 3);
+    EXPECT_DOUBLE_EQ((*form)[2].number, 16);
+    EXPECT_EQ((*form)[2].takenBy, 1);
     // Only the named operand is evaluated again.
     setVariable(t.engine, QStringLiteral("x"), QStringLiteral("5"));
     EXPECT_DOUBLE_EQ(calculate(t.engine, QStringLiteral("x*2+&H10")), 26);
