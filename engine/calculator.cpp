@@ -281,23 +281,26 @@ double evaluateArithmetic(Engine &engine, const ArithmeticForm &form)
     qsizetype depth = 0;  // values on the stack, the top included
     double top = 0;
     for (const PostfixToken &token : form) {
-        // An operator without two operands is passed over.
+        double left;
         if (token.op != 0) {
-            if (depth >= 2) {
-                --depth;
-                top = apply(token.op, below[depth - 1], top);
+            // An operator without two operands is passed over.
+            if (depth < 2)
+                continue;
+            --depth;
+            left = below[depth - 1];
+        } else {
+            const double value = operandValue(engine, token);
+            if (token.takenBy == 0 || depth == 0) {
+                if (depth > 0)
+                    below[depth - 1] = top;
+                top = value;
+                ++depth;
+                continue;
             }
-            continue;
+            left = top;
+            top = value;
         }
-        const double value = operandValue(engine, token);
-        if (token.takenBy != 0 && depth >= 1) {
-            top = apply(token.takenBy, top, value);
-            continue;
-        }
-        if (depth > 0)
-            below[depth - 1] = top;
-        top = value;
-        ++depth;
+        top = apply(token.op != 0 ? token.op : token.takenBy, left, top);
     }
     if (depth == 0)
         return 0;
