@@ -573,7 +573,11 @@ double evaluateNumber(Engine &engine, const QString &term)
 
 ResultValue evaluateResult(Engine &engine, const QString &term)
 {
-    TermValue value = evaluateWithNumber(engine, term);
+    // Made here, not by a call of evaluateWithNumber: a procedure's value is
+    // often itself a call, and each frame less on the way down is a return
+    // less that the processor may fail to foresee on the way back.
+    FormSpare<TermForm> spare;
+    TermValue value = formWithNumber(engine, termForm(term, spare));
     if (value.numberOnly)
         return ResultValue::wholeNumber(*value.number);
     return std::move(value.written);

@@ -304,6 +304,114 @@ struct Binding {
     QString callerVariable;              // the variable the argument named, if any
 };
 
+using Bindings = QVarLengthArray<Binding, 4>;
+
+// Binds `argument` to `parameter`. Only a by-reference procedure needs to
+// know which variable an argument names; for the others its value is all
+// (the same value: evaluating a term looks for a variable of its name first).
+void bind(Engine &engine, Bindings &bindings, bool byReference, const QString &parameter,
+          const QString &argument)
+{
+    const Lookup variable = byReference && !argument.isEmpty() ? getVariable(engine, argument) : Lookup();
+    if (variable.found) {
+        bindings.emplace_back(&parameter, [&variable] { return TermValue{variable.value, std::nullopt}; },
+                              argument);
+    } else {
+        bindings.emplace_back(&parameter, [&engine, &argument] {
+            return argument.isEmpty() ? TermValue() : evaluateWithNumber(engine, argument);
+        });
+    }
+}
+
+// The rarer ways of a call live in functions of their own, so that the
+// frame of every call (one on the stack for each level of recursion) holds
+// only what the common way needs.
+
+// A call with arguments of a procedure that takes none: reported, and the
+// call does not go on. False when there are no arguments.
+[[gnu::noinline]] bool reportUnwantedArguments(Engine &engine, const Procedure &found,
+                                               const QString &argumentText, bool commandForm,
+                                               const LineRecord *record)
+{
+    const bool hasArguments = !argumentText.isEmpty()
+                              && (!commandForm || callingRecord(engine, argumentText, record).work.contains(MarkChar));
+    if (!hasArguments)
+        return false;
+    const QString kind = commandForm ? QStringLiteral("命令") : QStringLiteral("関数");
+    engine.reportError(QStringLiteral("オリジナル%1「%2」は、必要な情報(引数)が定義されていません。\\n"
+                                      "オリジナル%1に情報を指定したい場合は、手順名の後に（ ）を使って"
+                                      "必要な情報を指定してください。")
+                           .arg(kind, QStringLiteral("%1")),
+                       0, box::IconWarning, found.name);
+    return true;
+}
+
+// The arguments of a command-form call with positional parameters: the
+// calling line's object text cut at its commas.
+[[gnu::noinline]] QStringList commandPositionalArguments(Engine &engine, const QString &argumentText,
+                                                         const LineRecord *record)
+{
+    FormSpare<QStringList> spare;
+    return positionalArguments(callingRecord(engine, argumentText, record).objectText, spare);
+}
+
+// Binds the arguments of a call whose parameters are named by particles.
+[[gnu::noinline]] void bindByParticles(Engine &engine, Bindings &bindings, bool byReference,
+                                       const ParameterList &list, const QString &argumentText,
+                                       bool commandForm, const LineRecord *record)
+{
+    QStringList particles;
+    for (const Parameter &parameter : list.parameters)
+        particles << parameter.particle;
+    QStringList arguments;
+    if (commandForm) {
+        LineRecord marked = callingRecord(engine, argumentText, record);
+        arguments = particles;
+        markParticles(marked, arguments);
+    } else {
+        arguments = orderParticles(argumentText, particles, 0);
+    }
+    for (qsizetype i = 0; i < list.parameters.size(); ++i)
+        bind(engine, bindings, byReference, list.parameters[i].name, arguments.value(i));
+}
+
+// Writes the values of by-reference parameters back to the variables the
+// arguments named.
+[[gnu::noinline]] void writeBack(Engine &engine, const Bindings &bindings, VariableTable &locals)
+{
+    for (const Binding &binding : bindings) {
+        if (binding.callerVariable.isEmpty())
+            continue;
+        if (const QString *value = locals.valueOf(*binding.parameter))
+            setVariable(engine, binding.callerVariable, *value);
+    }
+}
+
+// The local table of a call, its parameters set to the bound values.
+std::shared_ptr<VariableTable> parameterTable(Engine &engine, const Bindings &bindings, bool keptList)
+{
+    // A table given back by a call with the same parameters keeps their
+    // variables; only a kept parameter list names them for later calls.
+    VariableTable::ParameterNames names;
+    for (const Binding &binding : bindings)
+        names.append(binding.parameter);
+    std::shared_ptr<VariableTable> locals = engine.localTables.take();
+    const bool held = locals->holdsParameters(names);
+    if (!held)
+        locals->clear();
+    for (qsizetype i = 0; i < bindings.size(); ++i) {
+        const Binding &binding = bindings[i];
+        Variable &parameter = held ? locals->entryAt(i) : locals->assign(*binding.parameter, QString());
+        if (binding.value.numberOnly)
+            parameter.setWholeNumber(qint64(*binding.value.number));
+        else
+            parameter.setValue(binding.value.written);
+    }
+    if (!held && keptList)
+        locals->markParameters(names);
+    return locals;
+}
+
 // CallProcedure: binds the arguments, runs the body, restores the caller's
 // local variables and writes back by-reference arguments.
 void callProcedure(Engine &engine, const Procedure &found, const QString &argumentText,
@@ -317,42 +425,12 @@ void callProcedure(Engine &engine, const Procedure &found, const QString &argume
     const int fileIndex = found.fileIndex;
     const int firstLine = found.firstLine;
 
-    QVarLengthArray<Binding, 4> bindings;
-    // Only a by-reference procedure needs to know which variable an
-    // argument names; for the others its value is all (the same value:
-    // evaluating a term looks for a variable of its name first).
-    auto bind = [&engine, &bindings, byReference](const QString &parameter, const QString &argument) {
-        const Lookup variable =
-            byReference && !argument.isEmpty() ? getVariable(engine, argument) : Lookup();
-        if (variable.found) {
-            bindings.emplace_back(&parameter, [&variable] { return TermValue{variable.value, std::nullopt}; },
-                                  argument);
-        } else {
-            bindings.emplace_back(&parameter, [&engine, &argument] {
-                return argument.isEmpty() ? TermValue() : evaluateWithNumber(engine, argument);
-            });
-        }
-    };
-
+    Bindings bindings;
     FormSpare<ParameterList> spareList;
     const ParameterList &list = parseParameters(found.parameters, spareList);
     if (list.parameters.isEmpty()) {
-        bool hasArguments = false;
-        if (commandForm) {
-            hasArguments = !argumentText.isEmpty()
-                           && callingRecord(engine, argumentText, record).work.contains(MarkChar);
-        } else {
-            hasArguments = !argumentText.isEmpty();
-        }
-        if (hasArguments) {
-            const QString kind = commandForm ? QStringLiteral("命令") : QStringLiteral("関数");
-            engine.reportError(QStringLiteral("オリジナル%1「%2」は、必要な情報(引数)が定義されていません。\\n"
-                                              "オリジナル%1に情報を指定したい場合は、手順名の後に（ ）を使って"
-                                              "必要な情報を指定してください。")
-                                   .arg(kind, QStringLiteral("%1")),
-                               0, box::IconWarning, found.name);
+        if (reportUnwantedArguments(engine, found, argumentText, commandForm, record))
             return;
-        }
     } else if (list.malformed) {
         engine.reportError(QStringLiteral("手順の（ ）で囲まれた必要な情報の指定が正しくありません。"), 99,
                            box::IconWarning);
@@ -361,51 +439,21 @@ void callProcedure(Engine &engine, const Procedure &found, const QString &argume
         // The function form's argument text is cut where it is held, not
         // copied: a copy's share count costs more than the rest of the cut.
         FormSpare<QStringList> spare;
+        QStringList commandArguments;
         const QStringList &arguments =
-            commandForm ? positionalArguments(callingRecord(engine, argumentText, record).objectText, spare)
+            commandForm ? (commandArguments = commandPositionalArguments(engine, argumentText, record))
                         : positionalArguments(argumentText, spare);
         for (qsizetype i = 0; i < arguments.size() && i < list.parameters.size(); ++i)
-            bind(list.parameters[i].name, arguments[i]);
+            bind(engine, bindings, byReference, list.parameters[i].name, arguments[i]);
     } else {
-        QStringList particles;
-        for (const Parameter &parameter : list.parameters)
-            particles << parameter.particle;
-        QStringList arguments;
-        if (commandForm) {
-            LineRecord marked = callingRecord(engine, argumentText, record);
-            arguments = particles;
-            markParticles(marked, arguments);
-        } else {
-            arguments = orderParticles(argumentText, particles, 0);
-        }
-        for (qsizetype i = 0; i < list.parameters.size(); ++i)
-            bind(list.parameters[i].name, arguments.value(i));
+        bindByParticles(engine, bindings, byReference, list, argumentText, commandForm, record);
     }
     if (engine.stopRequested)
         return;
 
     std::shared_ptr<VariableTable> locals;
-    if (!list.parameters.isEmpty()) {
-        // A table given back by a call with the same parameters keeps their
-        // variables; only a kept parameter list names them for later calls.
-        VariableTable::ParameterNames names;
-        for (const Binding &binding : std::as_const(bindings))
-            names.append(binding.parameter);
-        locals = engine.localTables.take();
-        const bool held = locals->holdsParameters(names);
-        if (!held)
-            locals->clear();
-        for (qsizetype i = 0; i < bindings.size(); ++i) {
-            const Binding &binding = bindings[i];
-            Variable &parameter = held ? locals->entryAt(i) : locals->assign(*binding.parameter, QString());
-            if (binding.value.numberOnly)
-                parameter.setWholeNumber(qint64(*binding.value.number));
-            else
-                parameter.setValue(binding.value.written);
-        }
-        if (!held && !spareList)
-            locals->markParameters(names);
-    }
+    if (!list.parameters.isEmpty())
+        locals = parameterTable(engine, bindings, !spareList);
     // The table is handed over and taken back, not shared, so that no share
     // count changes on the way (whatever the body swaps in, it puts back;
     // a table its own declarations made is taken back with it).
@@ -414,14 +462,8 @@ void callProcedure(Engine &engine, const Procedure &found, const QString &argume
     runBody(engine, fileIndex, firstLine, QString());
     locals = std::exchange(engine.locals, std::move(callerLocals));
 
-    if (byReference && locals) {
-        for (const Binding &binding : std::as_const(bindings)) {
-            if (binding.callerVariable.isEmpty())
-                continue;
-            if (const QString *value = locals->valueOf(*binding.parameter))
-                setVariable(engine, binding.callerVariable, *value);
-        }
-    }
+    if (byReference && locals)
+        writeBack(engine, bindings, *locals);
     if (locals)
         engine.localTables.giveBack(std::move(locals));
 }
