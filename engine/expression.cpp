@@ -93,8 +93,11 @@ namespace {
 
 // The lookups of a call form name（arguments）: the first kind that knows
 // the name gives the value.
-std::optional<ResultValue> lookupCall(Engine &engine, const QString &name, const NameKey &key,
-                                      const QString &arguments, const QString &term)
+// Made in place in each caller, like callValue: a procedure called in a
+// term then runs one frame nearer to the term.
+[[gnu::always_inline]] inline std::optional<ResultValue>
+lookupCall(Engine &engine, const QString &name, const NameKey &key, const QString &arguments,
+           const QString &term)
 {
     if (std::optional<ResultValue> element = getVariableValue(engine, key, name, arguments))
         return std::move(*element);
@@ -327,8 +330,11 @@ QString unheldName(Engine &engine, const TermForm &form)
     return unknownTerm(engine, form.text, false);
 }
 
-// The value of a call form name（arguments）.
-ResultValue callValue(Engine &engine, const TermForm &form)
+// The value of a call form name（arguments）. Made in place in each caller:
+// on the way down into a procedure that calls itself, every frame between
+// the term and the call is one more return that the processor may fail to
+// foresee on the way back.
+[[gnu::always_inline]] inline ResultValue callValue(Engine &engine, const TermForm &form)
 {
     if (auto value = lookupCall(engine, form.left, form.key, form.right, form.text))
         return std::move(*value);
@@ -482,6 +488,15 @@ namespace {
 
 TermValue wrappedWithNumber(Engine &engine, const TermForm &form);
 
+[[gnu::always_inline]] inline TermValue arithmeticWithNumber(Engine &engine, const TermForm &form)
+{
+    const double value = evaluateArithmetic(engine, form.arithmetic);
+    if (isPlainWhole(value))
+        return {QString(), value, true};
+    QString text = numberToText(value);
+    return {text, parseNumericText(text)};
+}
+
 // Made in place in each caller: a term's value is asked for on every run of
 // most lines.
 [[gnu::always_inline]] inline TermValue formWithNumber(Engine &engine, const TermForm &form)
@@ -498,14 +513,13 @@ TermValue wrappedWithNumber(Engine &engine, const TermForm &form);
             return {v->value(), v->numericValue()};
         }
         return withNumber(unheldName(engine, form));
-    case TermKind::Arithmetic: {
-        const double value = evaluateArithmetic(engine, form.arithmetic);
-        if (isPlainWhole(value))
-            return {QString(), value, true};
-        QString text = numberToText(value);
-        return {text, parseNumericText(text)};
-    }
+    case TermKind::Arithmetic:
+        return arithmeticWithNumber(engine, form);
     case TermKind::Wrapped:
+        // Most often a sum in brackets, whose form is linked once it is
+        // known: worked out here, without a frame of its own.
+        if (const TermForm *inner = form.rightForm; inner && inner->kind == TermKind::Arithmetic)
+            return arithmeticWithNumber(engine, *inner);
         return wrappedWithNumber(engine, form);
     case TermKind::Call:
         return withNumber(callValue(engine, form));

@@ -413,8 +413,9 @@ std::shared_ptr<VariableTable> parameterTable(Engine &engine, const Bindings &bi
 }
 
 // CallProcedure: binds the arguments, runs the body, restores the caller's
-// local variables and writes back by-reference arguments.
-void callProcedure(Engine &engine, const Procedure &found, const QString &argumentText,
+// local variables and writes back by-reference arguments. Made in place in
+// its two callers, so that a call costs one frame less on the stack.
+[[gnu::always_inline]] inline void callProcedure(Engine &engine, const Procedure &found, const QString &argumentText,
                    bool commandForm, const LineRecord *record)
 {
     // Running the arguments or the body may change the table: what the call
