@@ -277,7 +277,9 @@ double evaluateArithmetic(Engine &engine, const ArithmeticForm &form)
 {
     // The top of the stack is held apart from the values below it, so that
     // a step that takes it and gives it back leaves it where it is.
-    QVarLengthArray<double, 16> below(form.size());  // at most one entry a token
+    // At most one entry a token; room for a few on the stack, where a
+    // procedure that calls itself keeps one such frame for each level.
+    QVarLengthArray<double, 8> below(form.size());
     qsizetype depth = 0;  // values on the stack, the top included
     double top = 0;
     for (const PostfixToken &token : form) {
