@@ -4,6 +4,7 @@
 
 #include "command_table.h"
 #include "clipboard.h"
+#include "conditions.h"
 #include "interfaces.h"
 #include "line_record.h"
 #include "power_seam.h"
@@ -17,6 +18,7 @@
 #include <QHash>
 #include <QVariant>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace orvel {
@@ -74,7 +76,7 @@ public:
 
     // --- execution -------------------------------------------------------
     void runLines(int fileIndex);
-    void executeLine(LineRecord &record);
+    inline void executeLine(LineRecord &record);
     QString evaluate(const QString &term);
 
     // Called on every pass of a loop and every jump: now and then (every
@@ -158,6 +160,45 @@ private:
     unsigned eventPulse_ = 0;
     QElapsedTimer sinceEvents_;
 };
+
+// Names `record` as the command being run until it is done, then the one
+// that ran it.
+class RunningCommand {
+public:
+    RunningCommand(Engine &engine, const LineRecord &record)
+        : engine_(engine), outer_(std::exchange(engine.currentCommand, &record))
+    {
+    }
+    ~RunningCommand() { engine_.currentCommand = outer_; }
+    RunningCommand(const RunningCommand &) = delete;
+    RunningCommand &operator=(const RunningCommand &) = delete;
+
+private:
+    Engine &engine_;
+    const LineRecord *outer_;
+};
+
+// Made in place in every loop that runs lines (the main loop, loops, もし
+// blocks, procedure bodies): a line costs no call of its own, and each
+// level of a procedure that calls itself one frame less.
+inline void Engine::executeLine(LineRecord &record)
+{
+    if (record.source.isEmpty())
+        return;
+    // The lines a loop runs over and over come first, each tested on its
+    // own: a branch per kind is foreseen by the processor far better than
+    // one jump through a table that goes somewhere else on every line.
+    if (record.kind == LineKind::Command && record.handler) {
+        const RunningCommand running(*this, record);
+        record.handler(record, *this);
+    } else if (record.kind == LineKind::Assign) {
+        assignTerm(*this, record.verb, record.objectText);
+    } else if (record.kind == LineKind::IfLine) {
+        executeIf(*this, record);
+    } else {
+        executeOtherLine(record);
+    }
+}
 
 // The file-name part of a path: the text after its last "\" or "/".
 QString fileNamePart(const QString &path);

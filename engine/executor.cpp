@@ -59,44 +59,7 @@ static void assignProperty(Engine &engine, LineRecord &record)
         setVariable(engine, record.verb, engine.evaluate(record.objectText));
 }
 
-// Names `record` as the command being run until it is done, then the one
-// that ran it.
-class RunningCommand {
-public:
-    RunningCommand(Engine &engine, const LineRecord &record)
-        : engine_(engine), outer_(engine.currentCommand)
-    {
-        engine.currentCommand = &record;
-    }
-    ~RunningCommand() { engine_.currentCommand = outer_; }
-    RunningCommand(const RunningCommand &) = delete;
-    RunningCommand &operator=(const RunningCommand &) = delete;
-
-private:
-    Engine &engine_;
-    const LineRecord *outer_;
-};
-
 static void dispatchCommand(Engine &engine, LineRecord &record);
-
-void Engine::executeLine(LineRecord &record)
-{
-    if (record.source.isEmpty())
-        return;
-    // The lines a loop runs over and over come first, each tested on its
-    // own: a branch per kind is foreseen by the processor far better than
-    // one jump through a table that goes somewhere else on every line.
-    if (record.kind == LineKind::Command && record.handler) {
-        const RunningCommand running(*this, record);
-        record.handler(record, *this);
-    } else if (record.kind == LineKind::Assign) {
-        assignTerm(*this, record.verb, record.objectText);
-    } else if (record.kind == LineKind::IfLine) {
-        executeIf(*this, record);
-    } else {
-        executeOtherLine(record);
-    }
-}
 
 void Engine::executeOtherLine(LineRecord &record)
 {
