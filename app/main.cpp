@@ -12,9 +12,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <ctime>
 #include <malloc.h>
 #include <memory>
@@ -68,10 +68,24 @@ std::optional<QString> askForScript(UserInteraction &user)
                          QStringLiteral("Orvel"), QString());
 }
 
-// The path of this program's executable file.
+// The path of this program's executable file, read from the link that the
+// system keeps for it. The file classes are not used for this, nor for the
+// name below: their first use costs every start a part of a millisecond.
 QString executablePath()
 {
-    return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    char target[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", target, sizeof target);
+    if (length <= 0 || length >= ssize_t(sizeof target))
+        return QString();
+    return QFile::decodeName(QByteArray(target, length));
+}
+
+// The name of a file without its folder and its last extension.
+QString completeBaseName(const QString &path)
+{
+    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot >= 0 ? name.left(dot) : name;
 }
 
 // Started under another name than lumora, the program runs the package
@@ -80,7 +94,7 @@ bool runsPackage(const QString &exePath, const QStringList &args)
 {
     if (!args.isEmpty() && (args[0].left(5).toLower() == u"/run " || args[0].toLower() == u"/run"))
         return false;
-    return !exePath.isEmpty() && QFileInfo(exePath).completeBaseName().toUpper() != u"LUMORA";
+    return !exePath.isEmpty() && completeBaseName(exePath).toUpper() != u"LUMORA";
 }
 
 // Where a run meets its user: the terminal, or the desktop session.

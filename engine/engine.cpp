@@ -84,6 +84,15 @@ void Engine::resetRun()
     closeSuppressed = false;
 }
 
+// Lets the events that wait run. A console run makes no application
+// object, so there is no event loop and nothing waits: asking anyway would
+// only set up the thread's event data, which costs every run its pages.
+static void runPendingEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
 // Makes the folder of the script the working folder.
 static void enterScriptFolder(const QString &fileName)
 {
@@ -114,7 +123,7 @@ void Engine::run(const QString &program, qint32, const QString &fileName, bool p
     loaded.lines = loadProgram(program, *this);
     files[0] = std::move(loaded);
     prepareProgramFile(*this, 0);
-    QCoreApplication::processEvents();
+    runPendingEvents();
     if (!stopRequested)
         runLines(0);
 
@@ -160,7 +169,7 @@ void Engine::letEventsRun()
         return;
     if (sinceEvents_.isValid() && sinceEvents_.elapsed() < 10)
         return;
-    QCoreApplication::processEvents();
+    runPendingEvents();
     sinceEvents_.start();
 }
 

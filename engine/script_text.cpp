@@ -3,6 +3,10 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "library/encodings.h"
 
@@ -55,12 +59,48 @@ QString lineFeedsToCrLf(const QString &text)
     return out;
 }
 
+namespace {
+
+// The whole content of the file at `path`, read with the system's own
+// calls: a script is read at every start, and the first use of the file
+// classes (a file object, its buffer, its engine) costs a run a quarter of
+// a millisecond in code that is read in for it.
+std::optional<QByteArray> readWholeFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat status;
+    const qsizetype expected = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? qsizetype(status.st_size) : 0;
+    QByteArray bytes(expected + 1, Qt::Uninitialized);  // one more, to see the end at once
+    qsizetype size = 0;
+    while (true) {
+        if (size == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t count = ::read(fd, bytes.data() + size, size_t(bytes.size() - size));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            ::close(fd);
+            return std::nullopt;  // a folder, or a device that cannot be read
+        }
+        if (count == 0)
+            break;
+        size += count;
+    }
+    ::close(fd);
+    bytes.truncate(size);
+    return bytes;
+}
+
+}  // namespace
+
 std::optional<QString> readScriptFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = readWholeFile(path);
+    if (!bytes)
         return std::nullopt;
-    return lineFeedsToCrLf(decodeTextBytes(file.readAll()));
+    return lineFeedsToCrLf(decodeTextBytes(*bytes));
 }
 
 }  // namespace orvel

@@ -5,6 +5,8 @@
 #include "engine/setting_table.h"
 #include "test_support.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace orvel;
@@ -289,4 +291,25 @@ TEST(ScriptText, LoneLineFeedsBecomeCrLf)
         EXPECT_EQ(lineFeedsToCrLf(QString::fromLatin1(c.given)), QString::fromLatin1(c.expected))
             << c.given;
     }
+}
+
+TEST(ScriptFile, ReadsWholeFilesAndRefusesWhatIsNoFile)
+{
+    QTemporaryDir dir;
+    auto write = [&dir](const char *name, const QByteArray &bytes) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    EXPECT_EQ(readScriptFile(write("empty.kiv", QByteArray())), QString());
+    EXPECT_EQ(readScriptFile(write("lines.kiv", "a\nb\n")), QStringLiteral("a\r\nb\r\n"));
+    // Many blocks long, with a character of three bytes at its end.
+    const QByteArray big = QByteArray(300000, 'x') + "\xE3\x81\x82";
+    const std::optional<QString> read = readScriptFile(write("big.kiv", big));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->size(), 300001);
+    EXPECT_EQ(read->back(), QChar(u'あ'));
+    EXPECT_FALSE(readScriptFile(dir.filePath(QStringLiteral("missing.kiv"))));
+    EXPECT_FALSE(readScriptFile(dir.path()));
 }
