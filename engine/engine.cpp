@@ -13,8 +13,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QRandomGenerator>
+#include <QFile>
+#include <unistd.h>
 
 namespace orvel {
 
@@ -99,8 +100,12 @@ static void enterScriptFolder(const QString &fileName)
     QString path = fileName;
     path.replace(u'\\', u'/');
     const qsizetype cut = path.lastIndexOf(u'/');
-    if (cut >= 0)
-        QDir::setCurrent(path.left(cut + 1));
+    if (cut < 0)
+        return;
+    // The system's call, not the folder class's, whose first use costs a
+    // run a part of a millisecond. A folder that cannot be entered leaves
+    // the working folder as it was.
+    [[maybe_unused]] const int entered = ::chdir(QFile::encodeName(path.left(cut + 1)).constData());
 }
 
 void Engine::run(const QString &program, qint32, const QString &fileName, bool preserve)

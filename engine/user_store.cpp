@@ -4,8 +4,29 @@
 #include "library/registry_store.h"
 
 #include <QDir>
+#include <QFile>
+#include <sys/stat.h>
 
 namespace orvel {
+
+namespace {
+
+// Makes `folder` and the folders above it that are missing. Made with the
+// system's calls: the folder is looked at on every start, and the first use
+// of the folder classes costs a run a part of a millisecond.
+void makeFolders(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    for (qsizetype at = path.indexOf('/', 1);; at = path.indexOf('/', at + 1)) {
+        const QByteArray upTo = at < 0 ? path : path.left(at);
+        if (!upTo.isEmpty())
+            ::mkdir(upTo.constData(), 0777);
+        if (at < 0)
+            return;
+    }
+}
+
+}  // namespace
 
 QString userDataFolder()
 {
@@ -16,7 +37,7 @@ QString userDataFolder()
             config = QDir::homePath() + QStringLiteral("/.config");
         folder = config + QStringLiteral("/Lumora");
     }
-    QDir().mkpath(folder);
+    makeFolders(folder);
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
