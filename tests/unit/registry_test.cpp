@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -187,6 +188,19 @@ TEST(RegistryStore, WritersAtTheSameTimeLoseNothing)
         total += int(check.valueNames(TestKey + QStringLiteral("\\Shared%1").arg(k))->size());
     EXPECT_EQ(total, 2 * perWriter);
     EXPECT_EQ(check.subkeyNames(TestKey)->size(), 5);
+}
+
+TEST(UserData, TheFolderIsMadeWithTheFoldersAboveIt)
+{
+    QTemporaryDir dir;
+    const QByteArray saved = qgetenv("LUMORA_HOME");
+    const QString nested = dir.filePath(QStringLiteral("a/b/c"));
+    qputenv("LUMORA_HOME", nested.toUtf8());
+    EXPECT_EQ(userDataFolder(), nested + u'/');
+    EXPECT_TRUE(QFileInfo(nested).isDir());
+    // A folder that is there already is taken as it is.
+    EXPECT_EQ(userDataFolder(), nested + u'/');
+    qputenv("LUMORA_HOME", saved);
 }
 
 TEST(RegistryStore, ApplicationSettingsLiveInTheirFixedSubtree)
