@@ -214,7 +214,7 @@ namespace {
 
 // The form kept in the record when it was made for this work text and
 // these particles.
-bool keptFor(const MarkedForm *kept, const LineRecord &record, qsizetype count,
+[[gnu::always_inline]] inline bool keptFor(const MarkedForm *kept, const LineRecord &record, qsizetype count,
              const QString *const *particles)
 {
     if (!kept || kept->input.constData() != record.work.constData()
@@ -254,7 +254,7 @@ void share(Shared &to, const Shared &from)
 }
 
 // Fills the record from a marking.
-void applyMarking(LineRecord &record, const MarkedForm &form)
+[[gnu::always_inline]] inline void applyMarking(LineRecord &record, const MarkedForm &form)
 {
     share(record.work, form.work);
     if (form.objectText)
@@ -279,8 +279,10 @@ QStringList markParticles(LineRecord &record, QStringList &particles)
 
 namespace {
 
-// markParticles for `count` particles held where `particles` point.
-void markParticleList(LineRecord &record, const QString *const *particles, qsizetype count)
+// markParticles for `count` particles held where `particles` point. Made in
+// place, with the check of the kept form: a handler binds its particles on
+// every run of its line.
+[[gnu::always_inline]] inline void markParticleList(LineRecord &record, const QString *const *particles, qsizetype count)
 {
     // A handler binding the same particles on every run of its line finds
     // the kept form without building a list or a key.

@@ -203,7 +203,12 @@ const QStringList &positionalArguments(const QString &text, FormSpare<QStringLis
 // The lowest address of the current thread's stack, read once.
 const char *stackLimit()
 {
-    thread_local const char *limit = [] {
+    // Plain thread-local values, set on first use: a value made by a
+    // function when the thread starts would be reached through a call on
+    // every procedure call.
+    constinit thread_local const char *limit = nullptr;
+    constinit thread_local bool known = false;
+    if (!known) [[unlikely]] {
         pthread_attr_t attributes;
         void *address = nullptr;
         size_t size = 0;
@@ -211,8 +216,9 @@ const char *stackLimit()
             pthread_attr_getstack(&attributes, &address, &size);
             pthread_attr_destroy(&attributes);
         }
-        return static_cast<const char *>(address);
-    }();
+        limit = static_cast<const char *>(address);
+        known = true;
+    }
     return limit;
 }
 
@@ -226,14 +232,10 @@ bool stackNearlyFull()
     return &here - limit < 512 * 1024;
 }
 
-// Checks the depth of nested calls before one more starts. When it is too
-// deep, reports it once and makes every running procedure return.
-bool mayCall(Engine &engine, const QString &name)
+// A call nested too deep: reported once, and every running procedure
+// returns.
+[[gnu::noinline]] bool refuseCall(Engine &engine, const QString &name)
 {
-    if (engine.unwindingCalls)
-        return false;
-    if (engine.callDepth < MaxCallDepth && !stackNearlyFull())
-        return true;
     engine.unwindingCalls = true;
     engine.returnRequested = true;
     engine.reportError(QStringLiteral("手順の呼び出しが深すぎます（%1段）。\\n手順「%2」を呼び出せませんでした。")
@@ -241,6 +243,18 @@ bool mayCall(Engine &engine, const QString &name)
                            .arg(name),
                        0, box::IconError, name);
     return false;
+}
+
+// Checks the depth of nested calls before one more starts. The report is
+// made apart, so that the check that passes on every call sets up no frame
+// for it.
+inline bool mayCall(Engine &engine, const QString &name)
+{
+    if (engine.unwindingCalls)
+        return false;
+    if (engine.callDepth < MaxCallDepth && !stackNearlyFull()) [[likely]]
+        return true;
+    return refuseCall(engine, name);
 }
 
 // The procedure loop: runs the body that starts at `firstLine` of the
