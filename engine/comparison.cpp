@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <cmath>
+#include <cmath>
 #include <memory>
 
 namespace orvel {
@@ -418,11 +419,20 @@ bool evaluateLinkedComparison(Engine &engine, const QString &condition, int defa
         engine.reportError(3, box::IconWarning);
         return false;
     }
+    const int relationCode = form.split.code >= 0 ? form.split.code : code;
+    FormSpare<RightForm> rightSpare;
+    const RightForm &right = linkedRightForm(form, rightSpare);
+    // 〈A＞5〉 with A holding a whole number, the commonest condition of all:
+    // the two numbers are compared at once.
+    if (right.whole) {
+        if (const double left = linkedPlainWhole(engine, form.left, form.leftLink); !std::isnan(left)) {
+            if (const std::optional<bool> result = relation(relationCode, left, double(*right.whole)))
+                return *result;
+        }
+    }
     const TermValue left = evaluateLinkedWithNumber(engine, form.left, form.leftLink);
     try {
-        FormSpare<RightForm> rightSpare;
-        return compareWithForm(engine, left, form.right, linkedRightForm(form, rightSpare),
-                               form.split.code >= 0 ? form.split.code : code);
+        return compareWithForm(engine, left, form.right, right, relationCode);
     } catch (const std::exception &) {
         engine.reportError(3, box::IconWarning);
         return false;

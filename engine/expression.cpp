@@ -564,6 +564,19 @@ TermValue evaluateLinkedWithNumber(Engine &engine, const QString &term, const Te
     return formWithNumber(engine, partForm(term, link, spare));
 }
 
+double linkedPlainWhole(Engine &engine, const QString &term, const TermForm *&link)
+{
+    FormSpare<TermForm> spare;
+    const TermForm &form = partForm(term, link, spare);
+    if (form.kind == TermKind::Name) {
+        if (const Variable *v = findVariableByKey(engine, form.key))
+            return v->wholeNumberOrNaN();
+    } else if (form.kind == TermKind::Constant && form.whole) {
+        return double(*form.whole);
+    }
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
 QString TermValue::text() const
 {
     return numberOnly ? numberToText(*number) : written;

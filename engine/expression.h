@@ -47,6 +47,11 @@ double evaluateNumeric(Engine &engine, const QString &term);
 // the term is not looked up by its text on every run.
 struct TermForm;
 TermValue evaluateLinkedWithNumber(Engine &engine, const QString &term, const TermForm *&link);
+// The whole number that `term` stands for when it is a whole constant or
+// names a variable that holds a whole number, found through `link` like
+// evaluateLinkedWithNumber; NaN for any other term, which is then not
+// evaluated at all.
+double linkedPlainWhole(Engine &engine, const QString &term, const TermForm *&link);
 // The value of `term` as それ keeps it: a whole number stays a number.
 ResultValue evaluateResult(Engine &engine, const QString &term);
 

@@ -336,6 +336,31 @@ TEST(CompareCondition, OneComparisonTable)
     EXPECT_TRUE(t.user.boxes.empty());
 }
 
+TEST(CompareCondition, VariablesHoldingNumbersAgainstWrittenNumbers)
+{
+    // A variable that holds a whole number, compared with a whole number
+    // written out, and the sides around it that are not both so.
+    TestEngine t;
+    setVariableNumber(t.engine, QStringLiteral("N"), 5);
+    setVariableNumber(t.engine, QStringLiteral("M"), -3);
+    setVariable(t.engine, QStringLiteral("T"), QStringLiteral("05"));
+    setVariable(t.engine, QStringLiteral("X"), QStringLiteral("abc"));
+    setVariable(t.engine, QStringLiteral("E"), QString());
+    const struct {
+        const char16_t *condition;
+        bool expected;
+    } cases[] = {
+        {u"N＞4", true},        {u"N＝5", true},         {u"N<>5", false},      {u"N＞＝6", false},
+        {u"N＜＝5", true},      {u"Nは 5", true},        {u"Nが 5でない", false}, {u"Nは 4より上", true},
+        {u"Nが 1 から 5", true}, {u"M＜0", true},        {u"M＝-3", true},      {u"T＝5", true},
+        {u"T＞4", true},        {u"X＝0", false},        {u"E＝0", true},       {u"E＜1", true},
+        {u"5＝N", true},        {u"N＝05", true},        {u"N＝5.5", false},    {u"未知＝5", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(evaluateComparison(t.engine, q(c.condition)), c.expected)
+            << q(c.condition).toStdString();
+}
+
 TEST(CompareCondition, UnreadableConditionsReportNumberThree)
 {
     const char16_t *cases[] = {u"Aは5より上", u"A", u"A＞5より上", u"「A＝1」"};
