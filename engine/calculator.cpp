@@ -276,9 +276,9 @@ double operandValue(Engine &engine, const PostfixToken &token)
 double evaluateArithmetic(Engine &engine, const ArithmeticForm &form)
 {
     // The top of the stack is held apart from the values below it, so that
-    // a step that takes it and gives it back leaves it where it is.
-    // At most one entry a token; room for a few on the stack, where a
-    // procedure that calls itself keeps one such frame for each level.
+    // a step that takes it and gives it back leaves it where it is. Below
+    // it, at most one value a token; room for a few is kept in the frame
+    // (a procedure that calls itself has one such frame for each level).
     QVarLengthArray<double, 8> below(form.size());
     qsizetype depth = 0;  // values on the stack, the top included
     double top = 0;

@@ -299,7 +299,7 @@ void executeIf(Engine &engine, const LineRecord &record)
     const int depth = depthOf(file, line);
     const int level = line + 1 < file.lines.size() && depthOf(file, line + 1) == depth ? depth : depth + 1;
     if (!holds && !engine.returnRequested && !engine.ifExit && line < file.ifSkip.size()) {
-        // A block not taken is passed over at once once its end is known.
+        // A block not taken is passed over at once when its end is known.
         int &skip = engine.files[size_t(fileIndex)].ifSkip[line];
         if (skip == -1)
             skip = lineAfterSkippedBlock(file, line, level);

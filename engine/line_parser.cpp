@@ -214,8 +214,8 @@ namespace {
 
 // The form kept in the record when it was made for this work text and
 // these particles.
-[[gnu::always_inline]] inline bool keptFor(const MarkedForm *kept, const LineRecord &record, qsizetype count,
-             const QString *const *particles)
+[[gnu::always_inline]] inline bool keptFor(const MarkedForm *kept, const LineRecord &record,
+                                           qsizetype count, const QString *const *particles)
 {
     if (!kept || kept->input.constData() != record.work.constData()
         || kept->input.size() != record.work.size() || kept->wanted.size() != count)
@@ -282,7 +282,8 @@ namespace {
 // markParticles for `count` particles held where `particles` point. Made in
 // place, with the check of the kept form: a handler binds its particles on
 // every run of its line.
-[[gnu::always_inline]] inline void markParticleList(LineRecord &record, const QString *const *particles, qsizetype count)
+[[gnu::always_inline]] inline void markParticleList(LineRecord &record, const QString *const *particles,
+                                                    qsizetype count)
 {
     // A handler binding the same particles on every run of its line finds
     // the kept form without building a list or a key.

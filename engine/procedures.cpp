@@ -348,8 +348,9 @@ void bind(Engine &engine, Bindings &bindings, bool byReference, const QString &p
                                                const QString &argumentText, bool commandForm,
                                                const LineRecord *record)
 {
-    const bool hasArguments = !argumentText.isEmpty()
-                              && (!commandForm || callingRecord(engine, argumentText, record).work.contains(MarkChar));
+    const bool hasArguments =
+        !argumentText.isEmpty()
+        && (!commandForm || callingRecord(engine, argumentText, record).work.contains(MarkChar));
     if (!hasArguments)
         return false;
     const QString kind = commandForm ? QStringLiteral("命令") : QStringLiteral("関数");
@@ -430,8 +431,9 @@ std::shared_ptr<VariableTable> parameterTable(Engine &engine, const Bindings &bi
 // CallProcedure: binds the arguments, runs the body, restores the caller's
 // local variables and writes back by-reference arguments. Made in place in
 // its two callers, so that a call costs one frame less on the stack.
-[[gnu::always_inline]] inline void callProcedure(Engine &engine, const Procedure &found, const QString &argumentText,
-                   bool commandForm, const LineRecord *record)
+[[gnu::always_inline]] inline void callProcedure(Engine &engine, const Procedure &found,
+                                                 const QString &argumentText, bool commandForm,
+                                                 const LineRecord *record)
 {
     // Running the arguments or the body may change the table: what the call
     // needs of the entry is read before either runs.

@@ -71,7 +71,8 @@ std::optional<QByteArray> readWholeFile(const QString &path)
     if (fd < 0)
         return std::nullopt;
     struct stat status;
-    const qsizetype expected = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? qsizetype(status.st_size) : 0;
+    const qsizetype expected =
+        fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? qsizetype(status.st_size) : 0;
     QByteArray bytes(expected + 1, Qt::Uninitialized);  // one more, to see the end at once
     qsizetype size = 0;
     while (true) {
