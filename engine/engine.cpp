@@ -168,10 +168,8 @@ void Engine::runComnd(const QString &line)
     executeLine(form.record);
 }
 
-void Engine::letEventsRun()
+void Engine::letEventsRunNow()
 {
-    if (++eventPulse_ % 256 != 0)
-        return;
     if (sinceEvents_.isValid() && sinceEvents_.elapsed() < 10)
         return;
     runPendingEvents();

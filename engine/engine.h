@@ -81,8 +81,13 @@ public:
 
     // Called on every pass of a loop and every jump: now and then (every
     // 10 ms at most, the clock read once in 256 calls) lets window events,
-    // timers and requests to stop run, so no loop shuts them out.
-    void letEventsRun();
+    // timers and requests to stop run, so no loop shuts them out. Only the
+    // count is made in place.
+    void letEventsRun()
+    {
+        if (++eventPulse_ % 256 == 0)
+            letEventsRunNow();
+    }
 
     // The file name used in messages for the current ProgramFile.
     QString currentFileName() const;
@@ -156,6 +161,7 @@ private:
     // executeLine for the kinds of line that seldom come round in loops.
     void executeOtherLine(LineRecord &record);
     void resetRun();
+    void letEventsRunNow();
     int reportedErrorCount = 0;
     unsigned eventPulse_ = 0;
     QElapsedTimer sinceEvents_;
