@@ -12,9 +12,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <climits>
 #include <ctime>
 #include <malloc.h>
 #include <memory>

@@ -78,7 +78,15 @@ bool scanBlocks(Engine &engine, ProgramFile &file, qsizetype from, bool nested, 
     return true;
 }
 
-int lineAfterBlock(const ProgramFile &file, qsizetype stop, int level);
+// The line the flow goes on from once the block at `level` stopped at
+// line `stop`: the last line before the next one outside the block.
+int lineAfterBlock(const ProgramFile &file, qsizetype stop, int level)
+{
+    qsizetype after = stop;
+    while (after < file.lines.size() && depthOf(file, after) != level - 1)
+        ++after;
+    return int(std::min(after, file.lines.size()) - 1);
+}
 
 // Runs the block of the もし line `opener` at depth `level`; `taking` tells
 // whether the lines at that level run (it turns on at 他なら when it was off).
@@ -144,16 +152,6 @@ void runBlock(Engine &engine, int fileIndex, qsizetype opener, int level, bool t
     engine.ifExit = false;
     engine.currentLine = lineAfterBlock(engine.files[size_t(fileIndex)], b, level);
     engine.jumpPending = true;
-}
-
-// The line the flow goes on from once the block at `level` stopped at
-// line `stop`: the last line before the next one outside the block.
-int lineAfterBlock(const ProgramFile &file, qsizetype stop, int level)
-{
-    qsizetype after = stop;
-    while (after < file.lines.size() && depthOf(file, after) != level - 1)
-        ++after;
-    return int(std::min(after, file.lines.size()) - 1);
 }
 
 // Where the flow goes on when the block of the もし line `opener` is not

@@ -13,8 +13,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QRandomGenerator>
 #include <QFile>
+#include <QRandomGenerator>
 #include <unistd.h>
 
 namespace orvel {

@@ -3,7 +3,6 @@
 // partial verbs), caching the outcome in the record.
 #include "engine.h"
 
-#include "conditions.h"
 #include "expression.h"
 #include "loader.h"
 #include "text_search.h"

@@ -260,7 +260,8 @@ inline bool mayCall(Engine &engine, const QString &name)
 // The procedure loop: runs the body that starts at `firstLine` of the
 // file `fileIndex` with `object` as この. Made in place in each caller, so
 // that a call costs one frame less on the stack.
-[[gnu::always_inline]] inline void runBody(Engine &engine, int fileIndex, int firstLine, const QString &object)
+[[gnu::always_inline]] inline void runBody(Engine &engine, int fileIndex, int firstLine,
+                                           const QString &object)
 {
     const int savedLine = engine.currentLine;
     const int savedFile = engine.currentFileIndex;
