@@ -25,24 +25,25 @@ const CommandEntry *CommandTable::findPartial(const QString &verb) const
     return nullptr;
 }
 
+QString registrationPiece(const QString &text, qsizetype start)
+{
+    const qsizetype comma = text.indexOf(u',', start);
+    const qsizetype end = comma < 0 ? text.size() : comma;
+    const QChar *first = text.constData() + start;
+    // Literal texts, and those made by literalText, own no room of their own.
+    if (text.capacity() == 0)
+        return QString::fromRawData(first, end - start);
+    return QString(first, end - start);
+}
+
 QStringList splitRegistrationText(const QString &text)
 {
     QStringList pieces;
     if (text.isEmpty())
         return pieces;
-    // Literal texts, and those made by literalText, own no room of their own.
-    const bool literal = text.capacity() == 0;
     pieces.reserve(text.count(u',') + 1);
-    qsizetype start = 0;
-    while (true) {
-        const qsizetype comma = text.indexOf(u',', start);
-        const qsizetype end = comma < 0 ? text.size() : comma;
-        const QChar *first = text.constData() + start;
-        pieces << (literal ? QString::fromRawData(first, end - start) : QString(first, end - start));
-        if (comma < 0)
-            return pieces;
-        start = comma + 1;
-    }
+    forEachRegistrationPiece(text, [&](QString piece) { pieces << std::move(piece); });
+    return pieces;
 }
 
 // "に" and "へ" are the same particle.

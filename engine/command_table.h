@@ -38,8 +38,25 @@ inline QString literalText(const char16_t *text)
                                 qsizetype(std::char_traits<char16_t>::length(text)));
 }
 
-// Splits a registration text (names or particles) at ",". The pieces of a
-// literal text are read where the literal stands, without copies.
+// The piece of a registration text (names or particles) that starts at
+// `start` and ends before the next "," or at the end. The piece of a
+// literal text is read where the literal stands, without a copy.
+QString registrationPiece(const QString &text, qsizetype start);
+
+// Calls `use` with each piece of a registration text, in order.
+template <typename Use>
+void forEachRegistrationPiece(const QString &text, Use &&use)
+{
+    if (text.isEmpty())
+        return;
+    for (qsizetype start = 0; start <= text.size();) {
+        QString piece = registrationPiece(text, start);
+        start += piece.size() + 1;
+        use(std::move(piece));
+    }
+}
+
+// Splits a registration text at ",".
 QStringList splitRegistrationText(const QString &text);
 
 // Registration shared by every table: one entry per alias; a particle list
@@ -51,8 +68,9 @@ void registerRow(Table &table, Handler handler, const QString &names, int flags,
     if (!particles.isEmpty() && flags == 0)
         flags = int(particles.count(u','));
     const QStringList joshi = splitRegistrationText(particles);
-    for (const QString &alias : splitRegistrationText(names))
-        table.add(alias, TableEntry<Handler>{alias, flags, joshi, handler});
+    forEachRegistrationPiece(names, [&](QString alias) {
+        table.addRow(alias, TableEntry<Handler>{alias, flags, joshi, handler});
+    });
 }
 
 // Binds the particles held in `bindSlots` (each slot holds its particle on

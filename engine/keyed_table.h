@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVector>
 #include <algorithm>
+#include <bit>
 #include <optional>
 #include <vector>
 
@@ -43,11 +44,19 @@ public:
     KeyedTable &operator=(KeyedTable &&) = default;
 
     // Adds an entry under `name`; an existing key keeps its first entry.
-    void add(const QString &name, Entry entry)
+    void add(const QString &name, Entry entry) { addUnder(entryKey(name), std::move(entry)); }
+    // The same for a row of a built-in table. Its key keeps its own
+    // characters: most built-in names are never looked up, and sharing
+    // them with the lookup keys would cost every start a copy of each.
+    void addRow(const QString &name, Entry entry) { addUnder(NameKey(foldKey(name)), std::move(entry)); }
+    // Makes room for `count` entries in all, so that a table filled at
+    // start is not moved while it fills.
+    void reserve(qsizetype count)
     {
-        NameKey key = entryKey(name);
-        if (slotOf(key) < 0)
-            addKey(key, std::move(entry));
+        entries_.reserve(count);
+        keys_.reserve(size_t(count));
+        if (size_t(count) * 2 > slots_.size())
+            placeAll(std::bit_ceil(size_t(count) * 2));
     }
     // Adds an entry, made in place from `args`, under a key that the table
     // does not hold yet.
@@ -58,7 +67,7 @@ public:
         // hold (most names asked of the function table are procedures or
         // variables) is then turned away after a probe or two.
         if (size_t(entries_.size() + 1) * 2 > slots_.size())
-            grow();
+            placeAll(slots_.empty() ? 16 : slots_.size() * 2);
         place(qsizetype(entries_.size()), key.hash);
         keys_.push_back(key);
         return entries_.emplaceBack(std::forward<Args>(args)...);
@@ -121,9 +130,15 @@ private:
             i = (i + 1) & mask;
         slots_[i] = quint32(position + 1);
     }
-    void grow()
+    void addUnder(const NameKey &key, Entry entry)
     {
-        slots_.assign(slots_.empty() ? 16 : slots_.size() * 2, 0);
+        if (slotOf(key) < 0)
+            addKey(key, std::move(entry));
+    }
+    // Spreads the entries over `slotCount` slots (a power of two).
+    void placeAll(size_t slotCount)
+    {
+        slots_.assign(slotCount, 0);
         for (size_t position = 0; position < keys_.size(); ++position)
             place(qsizetype(position), keys_[position].hash);
     }

@@ -351,7 +351,10 @@ void lastMessage(QString &result, const QString &, Engine &engine)
 
 void registerChannelFunctions(FunctionTable &table)
 {
-    table.registerFunction(lastMessage, QStringLiteral("プログラム間メッセージ"), 0);
+    static constexpr FunctionRow rows[] = {
+        {lastMessage, u"プログラム間メッセージ", 0},
+    };
+    registerFunctionRows(table, rows);
 }
 
 namespace commands {

@@ -86,7 +86,7 @@ struct SettingRow {
 
 void registerAllSettings(SettingTable &table)
 {
-    const SettingRow rows[] = {
+    static constexpr SettingRow rows[] = {
         {nullptr, u"色,いろ"},
         {nullptr, u"形,かたち"},
         {nullptr, u"背景,はいけい"},
@@ -110,6 +110,7 @@ void registerAllSettings(SettingTable &table)
         {nullptr, u"書体"},
         {nullptr, u"押したキー"},
     };
+    table.reserve(table.size() + 2 * qsizetype(std::size(rows)));
     for (const SettingRow &row : rows)
         table.registerSetting(row.handler, literalText(row.names));
 }

@@ -499,12 +499,7 @@ qint64 columnArgument(const QString &text)
 
 void registerArrayFunctions(FunctionTable &table)
 {
-    const struct {
-        FunctionHandler handler;
-        const char16_t *names;
-        int count;
-        const char16_t *particles;
-    } rows[] = {
+    static constexpr FunctionRow rows[] = {
         {answer, u"応答,それ", 0, u""},
         {dictionaryEntry, u"辞書", 2, u""},
         {dictionaryRemove, u"辞書削除", 2, u""},
@@ -528,9 +523,7 @@ void registerArrayFunctions(FunctionTable &table)
         {statistics::maximum, u"最大値", 1, u"列目"},
         {statistics::minimum, u"最小値", 1, u"列目"},
     };
-    for (const auto &row : rows)
-        table.registerFunction(row.handler, literalText(row.names), row.count,
-                               literalText(row.particles));
+    registerFunctionRows(table, rows);
 }
 
 }  // namespace orvel

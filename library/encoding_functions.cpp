@@ -161,16 +161,16 @@ void detectFunction(QString &result, const QString &arguments, Engine &engine)
 
 void registerEncodingFunctions(FunctionTable &table)
 {
-    table.registerFunction(simpleCipherFunction, QStringLiteral("簡易符号化"), 1,
-                           QStringLiteral("を,で"));
-    table.registerFunction(byteListFunction, QStringLiteral("バイナリ配列"), 1);
-    table.registerFunction(urlFormFunction, QStringLiteral("ＵＲＬ形式"), 1,
-                           QStringLiteral("から,で"));
-    table.registerFunction(restoreFunction, QStringLiteral("復元"), 1, QStringLiteral("を,から"));
-    table.registerFunction(base64FileFunction, QStringLiteral("符号化"), 1, QStringLiteral("を"));
-    table.registerFunction(convertFunction, QStringLiteral("変換"), 1, QStringLiteral("を"));
-    table.registerFunction(detectFunction, QStringLiteral("文字コード判別"), 1,
-                           QStringLiteral("を"));
+    static constexpr FunctionRow rows[] = {
+        {simpleCipherFunction, u"簡易符号化", 1, u"を,で"},
+        {byteListFunction, u"バイナリ配列", 1},
+        {urlFormFunction, u"ＵＲＬ形式", 1, u"から,で"},
+        {restoreFunction, u"復元", 1, u"を,から"},
+        {base64FileFunction, u"符号化", 1, u"を"},
+        {convertFunction, u"変換", 1, u"を"},
+        {detectFunction, u"文字コード判別", 1, u"を"},
+    };
+    registerFunctionRows(table, rows);
 }
 
 namespace commands {

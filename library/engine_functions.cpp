@@ -55,13 +55,16 @@ void programDate(QString &result, const QString &, Engine &)
 
 void registerEngineFunctions(FunctionTable &table)
 {
-    table.registerFunction(commandLine, QStringLiteral("コマンドライン,起動時設定"), 0);
-    table.registerFunction(errorMessage, QStringLiteral("エラーメッセージ"), 0);
-    table.registerFunction(errorNumber, QStringLiteral("エラー番号"), 0);
-    table.registerFunction(errorFile, QStringLiteral("エラーファイル"), 0);
-    table.registerFunction(errorLine, QStringLiteral("エラー行"), 0);
-    table.registerFunction(languageVersion, QStringLiteral("Orvelのバージョン,Kivのバージョン"), 0);
-    table.registerFunction(programDate, QStringLiteral("Orvelの最終更新日,Kivの最終更新日"), 0);
+    static constexpr FunctionRow rows[] = {
+        {commandLine, u"コマンドライン,起動時設定", 0},
+        {errorMessage, u"エラーメッセージ", 0},
+        {errorNumber, u"エラー番号", 0},
+        {errorFile, u"エラーファイル", 0},
+        {errorLine, u"エラー行", 0},
+        {languageVersion, u"Orvelのバージョン,Kivのバージョン", 0},
+        {programDate, u"Orvelの最終更新日,Kivの最終更新日", 0},
+    };
+    registerFunctionRows(table, rows);
 }
 
 }  // namespace orvel

@@ -258,45 +258,43 @@ void allFolderList(QString &r, const QString &a, Engine &e) { listing(r, a, e, L
 void registerFileFunctions(FunctionTable &table)
 {
     using namespace fileFunctions;
-    auto add = [&](FunctionHandler handler, const char16_t *names, int count,
-                   const char16_t *particles = u"") {
-        table.registerFunction(handler, literalText(names), count,
-                               literalText(particles));
+    static constexpr FunctionRow rows[] = {
+        {openFunction, u"開け", 1, u"を,で"},
+        {fileSearch, u"ファイル検索", 0},
+        {folderSearch, u"フォルダ検索", 0},
+        {driveSearch, u"ドライブ検索", 0},
+        {fileSize, u"ファイルサイズ", 1},
+        {fileModified, u"ファイル更新日", 1},
+        {fileAttribute, u"ファイル属性", 2, u"の,について"},
+        {folderOnly, u"フォルダだけ", 1},
+        {nameOnly, u"名前だけ", 1},
+        {extensionOnly, u"拡張子だけ", 1},
+        {openEucFunction, u"ＥＵＣで開け", 1, u"を"},
+        {openJisFunction, u"ＪＩＳで開け", 1, u"を"},
+        {fileList, u"ファイル一覧", 1},
+        {folderList, u"フォルダ一覧", 1},
+        {driveList, u"ドライブ一覧", 0},
+        {allFileList, u"全ファイル一覧", 1},
+        {allFolderList, u"全フォルダ一覧", 1},
+        {workingFolder, u"作業フォルダ", 0},
+        {relativePathFunction, u"相対パス", 0},
+        {windowsFolder, u"ウィンドウズフォルダ", 0},
+        {systemFolder, u"システムフォルダ", 0},
+        {temporaryFolder, u"テンポラリフォルダ", 0},
+        {desktopFolder, u"デスクトップフォルダ,デスクトップ", 0},
+        {documentsFolder, u"マイドキュメントフォルダ,マイドキュメント", 0},
+        {favoritesFolder, u"お気に入りフォルダ", 0},
+        {startMenuFolder, u"スタートメニューフォルダ", 0},
+        {programsFolder, u"プログラムフォルダ", 0},
+        {startupFolder, u"スタートアップフォルダ", 0},
+        {sendToFolder, u"送るフォルダ", 0},
+        {scriptFolder, u"今の位置", 0},
+        {byteSizeFunction, u"ファイルサイズ形式", 1},
+        {scriptFileName, u"アプリのファイル名", 0},
+        {programFilesFolder, u"プログラムファイルフォルダ", 0},
+        {profileFolder, u"プロファイルフォルダ", 0},
     };
-    add(openFunction, u"開け", 1, u"を,で");
-    add(fileSearch, u"ファイル検索", 0);
-    add(folderSearch, u"フォルダ検索", 0);
-    add(driveSearch, u"ドライブ検索", 0);
-    add(fileSize, u"ファイルサイズ", 1);
-    add(fileModified, u"ファイル更新日", 1);
-    add(fileAttribute, u"ファイル属性", 2, u"の,について");
-    add(folderOnly, u"フォルダだけ", 1);
-    add(nameOnly, u"名前だけ", 1);
-    add(extensionOnly, u"拡張子だけ", 1);
-    add(openEucFunction, u"ＥＵＣで開け", 1, u"を");
-    add(openJisFunction, u"ＪＩＳで開け", 1, u"を");
-    add(fileList, u"ファイル一覧", 1);
-    add(folderList, u"フォルダ一覧", 1);
-    add(driveList, u"ドライブ一覧", 0);
-    add(allFileList, u"全ファイル一覧", 1);
-    add(allFolderList, u"全フォルダ一覧", 1);
-    add(workingFolder, u"作業フォルダ", 0);
-    add(relativePathFunction, u"相対パス", 0);
-    add(windowsFolder, u"ウィンドウズフォルダ", 0);
-    add(systemFolder, u"システムフォルダ", 0);
-    add(temporaryFolder, u"テンポラリフォルダ", 0);
-    add(desktopFolder, u"デスクトップフォルダ,デスクトップ", 0);
-    add(documentsFolder, u"マイドキュメントフォルダ,マイドキュメント", 0);
-    add(favoritesFolder, u"お気に入りフォルダ", 0);
-    add(startMenuFolder, u"スタートメニューフォルダ", 0);
-    add(programsFolder, u"プログラムフォルダ", 0);
-    add(startupFolder, u"スタートアップフォルダ", 0);
-    add(sendToFolder, u"送るフォルダ", 0);
-    add(scriptFolder, u"今の位置", 0);
-    add(byteSizeFunction, u"ファイルサイズ形式", 1);
-    add(scriptFileName, u"アプリのファイル名", 0);
-    add(programFilesFolder, u"プログラムファイルフォルダ", 0);
-    add(profileFolder, u"プロファイルフォルダ", 0);
+    registerFunctionRows(table, rows);
 }
 
 }  // namespace orvel

@@ -6,6 +6,7 @@
 #include "engine/result_value.h"
 
 #include <cstddef>
+#include <span>
 
 namespace orvel {
 
@@ -48,6 +49,19 @@ public:
         registerRow(*this, handler, names, flags, particles);
     }
 };
+
+// One row of a family of built-in functions: its handler, its names and
+// its particles (each list comma-separated), and how many arguments it
+// takes. A family keeps its rows as constant data.
+struct FunctionRow {
+    FunctionHandler handler;
+    const char16_t *names;
+    int count;
+    const char16_t *particles = u"";
+};
+
+// Registers a family's rows, in order.
+void registerFunctionRows(FunctionTable &table, std::span<const FunctionRow> rows);
 
 // Raised by a handler that cannot go on: an overflow is reported by
 // callFunction (error 90), any other failure ends the handler silently.

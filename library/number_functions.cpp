@@ -290,59 +290,62 @@ qint32 bitAnd(qint32 a, qint32 b) { return a & b; }
 void registerNumberFunctions(FunctionTable &table)
 {
     using namespace builtin;
-    // Dates and times.
-    table.registerFunction(now, QStringLiteral("今"), 0);
-    table.registerFunction(today, QStringLiteral("日付"), 0);
-    table.registerFunction(timeNow, QStringLiteral("時間"), 0);
-    table.registerFunction(timer, QStringLiteral("タイマー"), 0);
-    table.registerFunction(yearOf, QStringLiteral("年"), 0);
-    table.registerFunction(monthOf, QStringLiteral("月"), 0);
-    table.registerFunction(dayOf, QStringLiteral("日"), 0);
-    table.registerFunction(hourOf, QStringLiteral("時"), 0);
-    table.registerFunction(minuteOf, QStringLiteral("分"), 0);
-    table.registerFunction(secondOf, QStringLiteral("秒"), 0);
-    table.registerFunction(builtin::weekdayOf, QStringLiteral("曜日"), 0);
-    table.registerFunction(weekdayNameOf, QStringLiteral("曜日名"), 0);
-    table.registerFunction(dateAdd, QStringLiteral("日付計算"), 3);
-    table.registerFunction(dateDifference, QStringLiteral("日付差"), 3);
-    table.registerFunction(dateForm, QStringLiteral("日付形式"), 1);
-    table.registerFunction(timeForm, QStringLiteral("時間形式"), 1);
-    table.registerFunction(secondsSinceBoot, QStringLiteral("起動時間"), 0);
-    table.registerFunction(rgb, QStringLiteral("ＲＧＢ"), 3);
-    // System information.
-    table.registerFunction(systemVersion, QStringLiteral("ウィンドウズのバージョン"), 0);
-    table.registerFunction(systemBuild, QStringLiteral("ウィンドウズのビルド番号"), 0);
-    table.registerFunction(systemEdition, QStringLiteral("ウィンドウズの種類"), 0);
-    table.registerFunction(environmentVariable, QStringLiteral("環境変数"), 1);
-    table.registerFunction(alreadyRunning, QStringLiteral("起動中"), 0);
-    table.registerFunction(hls, QStringLiteral("ＨＬＳ"), 3);
-    table.registerFunction(visibleWindowTitles, QStringLiteral("起動中プログラム一覧"), 0);
-    table.registerFunction(drawingPlace, QStringLiteral("場所"), 0);
-    // Numbers.
-    table.registerFunction(decimalOfHex, QStringLiteral("１０進数,１０進"), 1);
-    table.registerFunction(hexOfNumber, QStringLiteral("１６進数,１６進"), 1);
-    table.registerFunction(truncateTo, QStringLiteral("切り捨て"), 1, QStringLiteral("から,位"));
-    table.registerFunction(floorOf, QStringLiteral("小数切り捨て"), 1);
-    table.registerFunction(sine, QStringLiteral("サイン,ＳＩＮ"), 1, QStringLiteral("度"));
-    table.registerFunction(cosine, QStringLiteral("コサイン,ＣＯＳ"), 1, QStringLiteral("度"));
-    table.registerFunction(tangent, QStringLiteral("タンジェント,ＴＡＮ"), 1, QStringLiteral("度"));
-    table.registerFunction(roundAt, QStringLiteral("四捨五入"), 1, QStringLiteral("から,位"));
-    table.registerFunction(absolute, QStringLiteral("絶対値"), 1);
-    table.registerFunction(squareRoot, QStringLiteral("平方根,平方"), 1);
-    table.registerFunction(exponential, QStringLiteral("べき乗,ＥＸＰ"), 1);
-    table.registerFunction(randomNumber, QStringLiteral("乱数"), 1, QStringLiteral("まで"));
-    table.registerFunction(logarithm, QStringLiteral("ログ,ＬＯＧ"), 1);
-    table.registerFunction(bitwise<bitOr>, QStringLiteral("論理和,ＯＲ"), 2);
-    table.registerFunction(bitwise<bitImplication>, QStringLiteral("論理包含"), 2);
-    table.registerFunction(bitwise<bitXor>, QStringLiteral("排他的論理和,ＸＯＲ"), 2);
-    table.registerFunction(bitwise<bitEquivalence>, QStringLiteral("論理等価"), 2);
-    table.registerFunction(bitwise<bitAnd>, QStringLiteral("論理積"), 2);
-    table.registerFunction(arcTangent, QStringLiteral("アークタンジェント"), 1);
-    table.registerFunction(radians, QStringLiteral("ラジアン"), 1, QStringLiteral("度"));
-    table.registerFunction(pi, QStringLiteral("円周率"), 0);
-    table.registerFunction(arcSine, QStringLiteral("アークサイン"), 1);
-    table.registerFunction(arcCosine, QStringLiteral("アークコサイン"), 1);
-    table.registerFunction(raiseTo, QStringLiteral("切り上げ"), 1);
+    static constexpr FunctionRow rows[] = {
+        // Dates and times.
+        {now, u"今", 0},
+        {today, u"日付", 0},
+        {timeNow, u"時間", 0},
+        {timer, u"タイマー", 0},
+        {yearOf, u"年", 0},
+        {monthOf, u"月", 0},
+        {dayOf, u"日", 0},
+        {hourOf, u"時", 0},
+        {minuteOf, u"分", 0},
+        {secondOf, u"秒", 0},
+        {builtin::weekdayOf, u"曜日", 0},
+        {weekdayNameOf, u"曜日名", 0},
+        {dateAdd, u"日付計算", 3},
+        {dateDifference, u"日付差", 3},
+        {dateForm, u"日付形式", 1},
+        {timeForm, u"時間形式", 1},
+        {secondsSinceBoot, u"起動時間", 0},
+        {rgb, u"ＲＧＢ", 3},
+        // System information.
+        {systemVersion, u"ウィンドウズのバージョン", 0},
+        {systemBuild, u"ウィンドウズのビルド番号", 0},
+        {systemEdition, u"ウィンドウズの種類", 0},
+        {environmentVariable, u"環境変数", 1},
+        {alreadyRunning, u"起動中", 0},
+        {hls, u"ＨＬＳ", 3},
+        {visibleWindowTitles, u"起動中プログラム一覧", 0},
+        {drawingPlace, u"場所", 0},
+        // Numbers.
+        {decimalOfHex, u"１０進数,１０進", 1},
+        {hexOfNumber, u"１６進数,１６進", 1},
+        {truncateTo, u"切り捨て", 1, u"から,位"},
+        {floorOf, u"小数切り捨て", 1},
+        {sine, u"サイン,ＳＩＮ", 1, u"度"},
+        {cosine, u"コサイン,ＣＯＳ", 1, u"度"},
+        {tangent, u"タンジェント,ＴＡＮ", 1, u"度"},
+        {roundAt, u"四捨五入", 1, u"から,位"},
+        {absolute, u"絶対値", 1},
+        {squareRoot, u"平方根,平方", 1},
+        {exponential, u"べき乗,ＥＸＰ", 1},
+        {randomNumber, u"乱数", 1, u"まで"},
+        {logarithm, u"ログ,ＬＯＧ", 1},
+        {bitwise<bitOr>, u"論理和,ＯＲ", 2},
+        {bitwise<bitImplication>, u"論理包含", 2},
+        {bitwise<bitXor>, u"排他的論理和,ＸＯＲ", 2},
+        {bitwise<bitEquivalence>, u"論理等価", 2},
+        {bitwise<bitAnd>, u"論理積", 2},
+        {arcTangent, u"アークタンジェント", 1},
+        {radians, u"ラジアン", 1, u"度"},
+        {pi, u"円周率", 0},
+        {arcSine, u"アークサイン", 1},
+        {arcCosine, u"アークコサイン", 1},
+        {raiseTo, u"切り上げ", 1},
+    };
+    registerFunctionRows(table, rows);
 }
 
 }  // namespace orvel

@@ -30,7 +30,10 @@ void runForm(QString &result, const QString &, Engine &engine)
 
 void registerPackageFunctions(FunctionTable &table)
 {
-    table.registerFunction(runForm, QStringLiteral("実行形式"), 0);
+    static constexpr FunctionRow rows[] = {
+        {runForm, u"実行形式", 0},
+    };
+    registerFunctionRows(table, rows);
 }
 
 }  // namespace orvel

@@ -111,8 +111,11 @@ CollectedMatches collectMatches(Engine &engine, const QString &patternText, cons
 
 void registerPatternFunctions(FunctionTable &table)
 {
-    table.registerFunction(patternReplace, QStringLiteral("パターン置き換え,パターン置換"), 3);
-    table.registerFunction(patternExtract, QStringLiteral("パターン取り出し"), 2);
+    static constexpr FunctionRow rows[] = {
+        {patternReplace, u"パターン置き換え,パターン置換", 3},
+        {patternExtract, u"パターン取り出し", 2},
+    };
+    registerFunctionRows(table, rows);
 }
 
 }  // namespace orvel

@@ -133,10 +133,13 @@ void settingsFileName(QString &result, const QString &, Engine &engine)
 
 void registerRegistryFunctions(FunctionTable &table)
 {
-    table.registerFunction(settingValue, QStringLiteral("設定"), 1, QStringLiteral("を,で"));
-    table.registerFunction(subkeyList, QStringLiteral("レジストリのサブキー一覧"), 0);
-    table.registerFunction(valueList, QStringLiteral("レジストリの値一覧"), 0);
-    table.registerFunction(settingsFileName, QStringLiteral("設定ファイル"), 0);
+    static constexpr FunctionRow rows[] = {
+        {settingValue, u"設定", 1, u"を,で"},
+        {subkeyList, u"レジストリのサブキー一覧", 0},
+        {valueList, u"レジストリの値一覧", 0},
+        {settingsFileName, u"設定ファイル", 0},
+    };
+    registerFunctionRows(table, rows);
 }
 
 }  // namespace orvel

@@ -378,12 +378,7 @@ void paste(QString &result, const QString &, Engine &engine)
 
 void registerStringFunctions(FunctionTable &table)
 {
-    const struct {
-        FunctionHandler handler;
-        const char16_t *names;
-        int count;
-        const char16_t *particles;
-    } rows[] = {
+    static constexpr FunctionRow rows[] = {
         {newLine, u"改行,エンター", 0, u""},
         {tab, u"タブ", 0, u""},
         {left, u"左", 2, u"を,文字だけ"},
@@ -420,9 +415,7 @@ void registerStringFunctions(FunctionTable &table)
         {currency, u"通貨形式", 1, u""},
         {paste, u"貼り付け", 0, u""},
     };
-    for (const auto &row : rows)
-        table.registerFunction(row.handler, literalText(row.names), row.count,
-                               literalText(row.particles));
+    registerFunctionRows(table, rows);
 }
 
 // ---------------------------------------------------------------------
