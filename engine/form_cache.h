@@ -157,7 +157,7 @@ private:
         return it->second;
     }
 
-    static constexpr size_t RecentPlaces = 256;  // the top 8 bits of a 64-bit product
+    static constexpr size_t RecentPlaces = 64;  // the top 6 bits of a 64-bit product
     struct Recent {
         QString text;
         const Form *form = nullptr;
@@ -170,7 +170,7 @@ private:
     // by a prime would take several.
     RecentPair &recentPair(const QString &text)
     {
-        return recent_[(quint64(quintptr(text.constData())) * 0x9E3779B97F4A7C15ull) >> 56];
+        return recent_[(quint64(quintptr(text.constData())) * 0x9E3779B97F4A7C15ull) >> 58];
     }
     std::unique_ptr<RecentPair[]> recent_;
     using Forms = std::unordered_map<QString, Form, TextHasher, TextEqual>;
