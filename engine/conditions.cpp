@@ -294,20 +294,22 @@ void executeIf(Engine &engine, const LineRecord &record)
     const int fileIndex = engine.currentFileIndex;
     const qsizetype line = engine.currentLine;
     const ProgramFile &file = engine.files[size_t(fileIndex)];
-    const int depth = depthOf(file, line);
-    const int level = line + 1 < file.lines.size() && depthOf(file, line + 1) == depth ? depth : depth + 1;
+    const auto level = [&file, line] {
+        const int depth = depthOf(file, line);
+        return line + 1 < file.lines.size() && depthOf(file, line + 1) == depth ? depth : depth + 1;
+    };
     if (!holds && !engine.returnRequested && !engine.ifExit && line < file.ifSkip.size()) {
         // A block not taken is passed over at once when its end is known.
         int &skip = engine.files[size_t(fileIndex)].ifSkip[line];
         if (skip == -1)
-            skip = lineAfterSkippedBlock(file, line, level);
+            skip = lineAfterSkippedBlock(file, line, level());
         if (skip >= 0) {
             engine.currentLine = skip;
             engine.jumpPending = true;
             return;
         }
     }
-    runBlock(engine, fileIndex, line, level, holds);
+    runBlock(engine, fileIndex, line, level(), holds);
 }
 
 }  // namespace orvel
