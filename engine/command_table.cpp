@@ -10,12 +10,6 @@
 
 namespace orvel {
 
-void CommandTable::registerCommand(CommandHandler handler, const QString &names, int flags,
-                                   const QString &particles)
-{
-    registerRow(*this, handler, names, flags, particles);
-}
-
 const CommandEntry *CommandTable::findPartial(const QString &verb) const
 {
     for (const CommandEntry &entry : inOrder()) {

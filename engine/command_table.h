@@ -20,12 +20,6 @@ using CommandEntry = TableEntry<CommandHandler>;
 
 class CommandTable : public KeyedTable<CommandEntry> {
 public:
-    // Adds one entry per alias of `names` (comma-separated). `particles` is
-    // a comma-separated particle list or "". A null handler stands for a
-    // command whose family is not available: it is reported as unknown.
-    void registerCommand(CommandHandler handler, const QString &names, int flags,
-                         const QString &particles = {});
-
     // The first entry, in registration order, whose name occurs in `verb`.
     const CommandEntry *findPartial(const QString &verb) const;
 };
@@ -59,18 +53,32 @@ void forEachRegistrationPiece(const QString &text, Use &&use)
 // Splits a registration text at ",".
 QStringList splitRegistrationText(const QString &text);
 
-// Registration shared by every table: one entry per alias; a particle list
-// with flags 0 takes the number of commas as its flags.
-template <typename Table, typename Handler>
-void registerRow(Table &table, Handler handler, const QString &names, int flags,
-                 const QString &particles)
+// One row of a built-in table, kept as constant data: its handler, its
+// names and its particles (each list comma-separated), and its flags (for
+// a function, how many arguments it takes). A null command handler stands
+// for a command whose family is not available: it is reported as unknown.
+template <typename Handler>
+struct RegistrationRow {
+    Handler handler;
+    const char16_t *names;
+    int flags = 0;
+    const char16_t *particles = u"";
+};
+
+// Registration shared by every table: one entry per alias of each row, in
+// order; a particle list with flags 0 takes the number of commas as its
+// flags.
+template <typename Table, typename Rows>
+void registerRows(Table &table, const Rows &rows)
 {
-    if (!particles.isEmpty() && flags == 0)
-        flags = int(particles.count(u','));
-    const QStringList joshi = splitRegistrationText(particles);
-    forEachRegistrationPiece(names, [&](QString alias) {
-        table.addRow(alias, TableEntry<Handler>{alias, flags, joshi, handler});
-    });
+    for (const auto &row : rows) {
+        const QString particles = literalText(row.particles);
+        const int flags = row.flags == 0 && !particles.isEmpty() ? int(particles.count(u',')) : row.flags;
+        const QStringList joshi = splitRegistrationText(particles);
+        forEachRegistrationPiece(literalText(row.names), [&](QString alias) {
+            table.addRow(alias, TableEntry<decltype(row.handler)>{alias, flags, joshi, row.handler});
+        });
+    }
 }
 
 // Binds the particles held in `bindSlots` (each slot holds its particle on

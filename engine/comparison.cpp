@@ -13,7 +13,6 @@
 
 #include <QFileInfo>
 #include <cmath>
-#include <cmath>
 #include <memory>
 
 namespace orvel {

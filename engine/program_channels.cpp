@@ -354,7 +354,7 @@ void registerChannelFunctions(FunctionTable &table)
     static constexpr FunctionRow rows[] = {
         {lastMessage, u"プログラム間メッセージ", 0},
     };
-    registerFunctionRows(table, rows);
+    registerRows(table, rows);
 }
 
 namespace commands {

@@ -77,16 +77,11 @@ void declareLocals(LineRecord &line, Engine &engine)
     declareLocalVariables(engine, names);
 }
 
-struct SettingRow {
-    CommandHandler handler;
-    const char16_t *names;
-};
-
 }  // namespace
 
 void registerAllSettings(SettingTable &table)
 {
-    static constexpr SettingRow rows[] = {
+    static constexpr RegistrationRow<CommandHandler> rows[] = {
         {nullptr, u"色,いろ"},
         {nullptr, u"形,かたち"},
         {nullptr, u"背景,はいけい"},
@@ -111,8 +106,7 @@ void registerAllSettings(SettingTable &table)
         {nullptr, u"押したキー"},
     };
     table.reserve(table.size() + 2 * qsizetype(std::size(rows)));
-    for (const SettingRow &row : rows)
-        table.registerSetting(row.handler, literalText(row.names));
+    registerRows(table, rows);
 }
 
 }  // namespace orvel

@@ -8,13 +8,7 @@ namespace orvel {
 
 using SettingEntry = TableEntry<CommandHandler>;
 
-class SettingTable : public KeyedTable<SettingEntry> {
-public:
-    void registerSetting(CommandHandler handler, const QString &names)
-    {
-        registerRow(*this, handler, names, 0, QString());
-    }
-};
+class SettingTable : public KeyedTable<SettingEntry> {};
 
 // Registers every setting item.
 void registerAllSettings(SettingTable &table);

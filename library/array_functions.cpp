@@ -500,30 +500,30 @@ qint64 columnArgument(const QString &text)
 void registerArrayFunctions(FunctionTable &table)
 {
     static constexpr FunctionRow rows[] = {
-        {answer, u"応答,それ", 0, u""},
-        {dictionaryEntry, u"辞書", 2, u""},
-        {dictionaryRemove, u"辞書削除", 2, u""},
-        {dictionaryKeys, u"辞書一覧", 1, u""},
+        {answer, u"応答,それ", 0},
+        {dictionaryEntry, u"辞書", 2},
+        {dictionaryRemove, u"辞書削除", 2},
+        {dictionaryKeys, u"辞書一覧", 1},
         {choose, u"判別", 3, u"について,と,で"},
         {cutAt, u"区切れ", 2, u"を,で"},
-        {cutLines, u"行区切り", 1, u""},
+        {cutLines, u"行区切り", 1},
         {joinWith, u"繋げろ", 2, u"を,で"},
         {elementCount, u"配列数", 1, u"から,方向"},
         {searchArray, u"配列検索", 2, u"から,を,列目"},
         {pickElements, u"配列取り出し", 2, u"から,を,列目,もの"},
         {removeElement, u"配列削除", 2, u"から,を"},
         {pickByCondition, u"配列判別", 2, u"を,で,列目"},
-        {insertElements, u"配列挿入", 3, u""},
-        {processElements, u"配列処理", 3, u""},
+        {insertElements, u"配列挿入", 3},
+        {processElements, u"配列処理", 3},
         {pickColumn, u"列取り出し", 2, u"から,列目"},
-        {searchRows, u"列検索", 0, u""},
+        {searchRows, u"列検索", 0},
         {statistics::standardScores, u"偏差値", 1, u"から,列目"},
         {statistics::mean, u"平均", 1, u"から,列目"},
         {statistics::sum, u"合計", 1, u"から,列目"},
         {statistics::maximum, u"最大値", 1, u"列目"},
         {statistics::minimum, u"最小値", 1, u"列目"},
     };
-    registerFunctionRows(table, rows);
+    registerRows(table, rows);
 }
 
 }  // namespace orvel

@@ -170,7 +170,7 @@ void registerEncodingFunctions(FunctionTable &table)
         {convertFunction, u"変換", 1, u"を"},
         {detectFunction, u"文字コード判別", 1, u"を"},
     };
-    registerFunctionRows(table, rows);
+    registerRows(table, rows);
 }
 
 namespace commands {

@@ -64,7 +64,7 @@ void registerEngineFunctions(FunctionTable &table)
         {languageVersion, u"Orvelのバージョン,Kivのバージョン", 0},
         {programDate, u"Orvelの最終更新日,Kivの最終更新日", 0},
     };
-    registerFunctionRows(table, rows);
+    registerRows(table, rows);
 }
 
 }  // namespace orvel

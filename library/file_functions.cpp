@@ -294,7 +294,7 @@ void registerFileFunctions(FunctionTable &table)
         {programFilesFolder, u"プログラムファイルフォルダ", 0},
         {profileFolder, u"プロファイルフォルダ", 0},
     };
-    registerFunctionRows(table, rows);
+    registerRows(table, rows);
 }
 
 }  // namespace orvel

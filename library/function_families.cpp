@@ -15,13 +15,6 @@ void registerEngineFunctions(FunctionTable &table);  // engine_functions.cpp
 void registerPackageFunctions(FunctionTable &table);  // package_functions.cpp
 void registerChannelFunctions(FunctionTable &table);  // engine/program_channels.cpp
 
-void registerFunctionRows(FunctionTable &table, std::span<const FunctionRow> rows)
-{
-    for (const FunctionRow &row : rows)
-        table.registerFunction(row.handler, literalText(row.names), row.count,
-                               literalText(row.particles));
-}
-
 // Room for every built-in function name (about 190 of them), so that the
 // table is not moved while it fills; room not filled costs nothing.
 constexpr qsizetype FunctionNameRoom = 512;

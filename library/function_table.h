@@ -6,7 +6,6 @@
 #include "engine/result_value.h"
 
 #include <cstddef>
-#include <span>
 
 namespace orvel {
 
@@ -41,27 +40,11 @@ private:
 };
 using FunctionEntry = TableEntry<FunctionHandler>;
 
-class FunctionTable : public KeyedTable<FunctionEntry> {
-public:
-    void registerFunction(FunctionHandler handler, const QString &names, int flags,
-                          const QString &particles = {})
-    {
-        registerRow(*this, handler, names, flags, particles);
-    }
-};
+class FunctionTable : public KeyedTable<FunctionEntry> {};
 
-// One row of a family of built-in functions: its handler, its names and
-// its particles (each list comma-separated), and how many arguments it
-// takes. A family keeps its rows as constant data.
-struct FunctionRow {
-    FunctionHandler handler;
-    const char16_t *names;
-    int count;
-    const char16_t *particles = u"";
-};
-
-// Registers a family's rows, in order.
-void registerFunctionRows(FunctionTable &table, std::span<const FunctionRow> rows);
+// One row of a family of built-in functions; its flags are how many
+// arguments it takes.
+using FunctionRow = RegistrationRow<FunctionHandler>;
 
 // Raised by a handler that cannot go on: an overflow is reported by
 // callFunction (error 90), any other failure ends the handler silently.

@@ -345,7 +345,7 @@ void registerNumberFunctions(FunctionTable &table)
         {arcCosine, u"アークコサイン", 1},
         {raiseTo, u"切り上げ", 1},
     };
-    registerFunctionRows(table, rows);
+    registerRows(table, rows);
 }
 
 }  // namespace orvel

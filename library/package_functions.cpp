@@ -33,7 +33,7 @@ void registerPackageFunctions(FunctionTable &table)
     static constexpr FunctionRow rows[] = {
         {runForm, u"実行形式", 0},
     };
-    registerFunctionRows(table, rows);
+    registerRows(table, rows);
 }
 
 }  // namespace orvel

@@ -115,7 +115,7 @@ void registerPatternFunctions(FunctionTable &table)
         {patternReplace, u"パターン置き換え,パターン置換", 3},
         {patternExtract, u"パターン取り出し", 2},
     };
-    registerFunctionRows(table, rows);
+    registerRows(table, rows);
 }
 
 }  // namespace orvel

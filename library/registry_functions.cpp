@@ -139,7 +139,7 @@ void registerRegistryFunctions(FunctionTable &table)
         {valueList, u"レジストリの値一覧", 0},
         {settingsFileName, u"設定ファイル", 0},
     };
-    registerFunctionRows(table, rows);
+    registerRows(table, rows);
 }
 
 }  // namespace orvel
