@@ -5,6 +5,7 @@
 #include "desktop_session.h"
 #include "packer.h"
 #include "engine/engine.h"
+#include "engine/memory_ahead.h"
 #include "engine/package.h"
 #include "engine/resource_tables.h"
 #include "engine/script_text.h"
@@ -16,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -162,16 +162,6 @@ int runInvocation(const Invocation &inv, const RunSurroundings &at)
     return engine.reportedErrors() > 0 ? ErrorsReported : Success;
 }
 
-// Large texts are a script's everyday work (a file read whole, a text
-// built up): their blocks come from the heap, and up to 128 MB freed at its
-// top is kept for the next ones, instead of each being mapped afresh and
-// paid for again page by page.
-void keepLargeBlocksForReuse()
-{
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
-}
-
 // Ends a console run once its engine, and everything the script opened
 // with it, is gone: what the libraries would still do at exit only frees
 // memory that the system takes back anyway, and running their clean-up
@@ -192,7 +182,7 @@ int endConsoleRun(int status)
 
 int main(int argc, char **argv)
 {
-    keepLargeBlocksForReuse();
+    prepareHeap();
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);

@@ -1,10 +1,12 @@
 // Making fresh memory ready in one call to the kernel.
 #include "memory_ahead.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace orvel {
 
@@ -16,7 +18,47 @@ std::uintptr_t pageSize()
     return size;
 }
 
+constexpr std::uintptr_t LargePage = 2 * 1024 * 1024;
+// The address space each growth of the heap takes at least: the heap
+// then grows seldom, and what is marked for large pages stays one area.
+constexpr std::size_t HeapStep = 64 * 1024 * 1024;
+
+std::uintptr_t roundUp(std::uintptr_t address, std::uintptr_t unit)
+{
+    return (address + unit - 1) & ~(unit - 1);
+}
+
+// Holds the heap's first bytes up to a large-page boundary for as long as
+// the program runs; never touched beyond its first page.
+void *heapLead = nullptr;
+
 }  // namespace
+
+void prepareHeap()
+{
+    if (heapLead)
+        return;
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+    mallopt(M_TOP_PAD, int(HeapStep));
+    // A block this large is cut from the top of the heap, nothing freed
+    // being as large. Stretched in place to just short of the next
+    // boundary, it leaves the top there, so that the blocks the program
+    // takes later lie in whole large pages.
+    void *lead = std::malloc(LargePage);
+    if (!lead)
+        return;
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(lead);
+    const std::uintptr_t boundary = roundUp(start + LargePage + 64, LargePage);
+    void *stretched = std::realloc(lead, boundary - start - 32);
+    heapLead = stretched ? stretched : lead;
+    const std::uintptr_t heapEnd = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    // Taken elsewhere than from the heap (another allocator, or memory
+    // mapped on its own): there is no heap to mark.
+    if (reinterpret_cast<std::uintptr_t>(heapLead) != start || heapEnd <= boundary)
+        return;
+    madvise(reinterpret_cast<void *>(boundary), heapEnd - boundary, MADV_HUGEPAGE);
+}
 
 void prepareMemory(void *begin, std::size_t bytes)
 {

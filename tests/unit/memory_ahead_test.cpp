@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QList>
 #include <QString>
 
@@ -64,4 +65,51 @@ TEST(MemoryAhead, TextsGrownAtTheEndKeepEveryCharacter)
     EXPECT_EQ(built.first(4), QStringLiteral("abcd"));
     EXPECT_EQ(built.last(4), QStringLiteral("abcd"));
     EXPECT_EQ(built.count(u'c'), 30000);
+}
+
+namespace {
+
+// The flags the kernel lists for the mapping that holds `address`.
+QString mappingFlags(const void *address)
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    const quintptr at = reinterpret_cast<quintptr>(address);
+    bool inside = false;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        const qsizetype dash = line.indexOf('-');
+        const qsizetype space = line.indexOf(' ');
+        if (dash > 0 && space > dash && !line.startsWith("VmFlags")) {
+            bool ok1 = false, ok2 = false;
+            const quintptr from = line.left(dash).toULongLong(&ok1, 16);
+            const quintptr to = line.mid(dash + 1, space - dash - 1).toULongLong(&ok2, 16);
+            if (ok1 && ok2)
+                inside = from <= at && at < to;
+        } else if (inside && line.startsWith("VmFlags:")) {
+            return QString::fromLatin1(line.mid(8)).trimmed();
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+// Blocks taken after the heap is prepared lie where the kernel may back
+// them with large pages, and they serve like any other.
+TEST(MemoryAhead, PreparedHeapIsMarkedForLargePages)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps no heap of the C library's";
+#endif
+    if (!QFile::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled")))
+        GTEST_SKIP() << "this kernel has no large pages on request";
+    prepareHeap();
+    prepareHeap();  // a second call changes nothing
+    QString text(300000, u'k');
+    text[299999] = u'z';
+    const QString flags = mappingFlags(text.constData());
+    EXPECT_TRUE(flags.split(u' ').contains(u"hg")) << flags.toStdString();
+    EXPECT_EQ(text.count(u'k'), 299999);
+    EXPECT_EQ(text.back(), u'z');
 }
