@@ -19,8 +19,12 @@ std::uintptr_t pageSize()
 }
 
 constexpr std::uintptr_t LargePage = 2 * 1024 * 1024;
-// The address space each growth of the heap takes at least: the heap
-// then grows seldom, and what is marked for large pages stays one area.
+// The address space the heap takes at start, all of it marked for large
+// pages: room for the texts of files of tens of megabytes and their
+// conversions. Only what is used costs memory.
+constexpr std::size_t MarkedHeap = 256 * 1024 * 1024;
+// The address space each later growth of the heap takes at least, and
+// what it keeps of the room freed at its top when it gives some back.
 constexpr std::size_t HeapStep = 64 * 1024 * 1024;
 
 std::uintptr_t roundUp(std::uintptr_t address, std::uintptr_t unit)
@@ -38,9 +42,9 @@ void prepareHeap()
 {
     if (heapLead)
         return;
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
-    mallopt(M_TOP_PAD, int(HeapStep));
+    mallopt(M_MMAP_THRESHOLD, int(MarkedHeap));
+    mallopt(M_TRIM_THRESHOLD, int(MarkedHeap));
+    mallopt(M_TOP_PAD, int(MarkedHeap));
     // A block this large is cut from the top of the heap, nothing freed
     // being as large. Stretched in place to just short of the next
     // boundary, it leaves the top there, so that the blocks the program
@@ -52,6 +56,7 @@ void prepareHeap()
     const std::uintptr_t boundary = roundUp(start + LargePage + 64, LargePage);
     void *stretched = std::realloc(lead, boundary - start - 32);
     heapLead = stretched ? stretched : lead;
+    mallopt(M_TOP_PAD, int(HeapStep));
     const std::uintptr_t heapEnd = reinterpret_cast<std::uintptr_t>(sbrk(0));
     // Taken elsewhere than from the heap (another allocator, or memory
     // mapped on its own): there is no heap to mark.

@@ -24,12 +24,13 @@ inline constexpr std::size_t LargeBufferBytes = 64 * 1024;
 
 // Sets the heap up for a run, once, at start:
 // - Large texts are a script's everyday work (a file read whole, a text
-//   built up): their blocks come from the heap, and up to 128 MB freed at
+//   built up): their blocks come from the heap, and up to 256 MB freed at
 //   its top is kept for the next ones, instead of each being mapped afresh
 //   and paid for again page by page.
-// - From here on the heap is backed by large pages where the system offers
-//   them on request (transparent huge pages): a run then pays one fault
-//   for each 2 MB of heap it uses instead of one for each 4 KB.
+// - The first 256 MB of the heap are backed by large pages where the
+//   system offers them on request (transparent huge pages): a run then
+//   pays one fault for each 2 MB of heap it uses instead of one for each
+//   4 KB.
 // Under another allocator than the C library's, or without large pages,
 // the part that does not apply changes nothing.
 void prepareHeap();
