@@ -24,6 +24,11 @@
 
 using namespace orvel;
 
+#if defined(ORVEL_PROFILE_GENERATE)
+// Writes the counts of a profile-generating build (the compiler's runtime).
+extern "C" void __gcov_dump();
+#endif
+
 namespace {
 
 enum ExitStatus { Success = 0, ErrorsReported = 1, CannotStart = 2 };
@@ -174,6 +179,9 @@ int endConsoleRun(int status)
     return status;
 #else
     std::fflush(nullptr);
+#if defined(ORVEL_PROFILE_GENERATE)
+    __gcov_dump();  // the usual exit, which would write them, is skipped
+#endif
     std::_Exit(status);
 #endif
 }

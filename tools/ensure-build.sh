@@ -1,10 +1,22 @@
 #!/usr/bin/env bash
-# Shared by ./run and ./test: installs the Debian packages that are missing
-# and configures and builds the project in the folder given (default build/).
+# Shared by ./run, ./test and bench/run: installs the Debian packages that
+# are missing and configures and builds the project in the folder given
+# (default build/).
+#
+# ensure-build.sh [BUILD_DIR] [--profiled] [CMAKE_ARGS...]
+# --profiled: a folder configured here for the first time is built guided
+# by a profile. A counting build in BUILD_DIR-profile/ runs the sample
+# scripts (bench/*.kiv, examples/*.kiv) first; its counts stay there for
+# later builds of BUILD_DIR.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${1:-$root/build}
 shift || true
+profiled=false
+if [ "${1:-}" = "--profiled" ]; then
+  profiled=true
+  shift
+fi
 
 install_missing_packages() {
   local missing=()
@@ -21,8 +33,44 @@ install_missing_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >&2
 }
 
+# run_samples LUMORA : runs the sample scripts in the console, each in a
+# home folder of its own that is removed afterwards; what they print is
+# not wanted, and one that fails only leaves its counts out.
+run_samples() {
+  local home
+  home=$(mktemp -d)
+  for script in "$root"/bench/*.kiv "$root"/bench/memory/*.kiv "$root"/examples/*.kiv; do
+    [ -e "$script" ] || continue
+    mkdir -p "$home/h"
+    (cd "$home" && QT_QPA_PLATFORM=offscreen LUMORA_HOME="$home/h" \
+       "$1" --console "$script" </dev/null >/dev/null 2>&1) || true
+    rm -rf "$home/h"
+  done
+  rm -rf "$home"
+}
+
+# make_profile : builds the counting lumora and collects its counts; prints
+# the folder that holds them.
+make_profile() {
+  local profile_build=$build_dir-profile
+  local counts=$profile_build/counts
+  cmake -S "$root" -B "$profile_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DORVEL_PROFILE=generate -DORVEL_PROFILE_DIR="$counts" "$@" >&2
+  cmake --build "$profile_build" -j "$(nproc)" --target lumora >&2
+  rm -rf "$counts"
+  echo "Running the sample scripts for the profile" >&2
+  run_samples "$profile_build/lumora"
+  echo "$counts"
+}
+
 install_missing_packages
 if [ ! -f "$build_dir/build.ninja" ]; then
-  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >&2
+  profile_args=()
+  if $profiled; then
+    counts=$(make_profile "$@")
+    profile_args=(-DORVEL_PROFILE=use -DORVEL_PROFILE_DIR="$counts")
+  fi
+  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "${profile_args[@]}" "$@" >&2
 fi
 cmake --build "$build_dir" -j "$(nproc)" >&2
