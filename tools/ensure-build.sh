@@ -35,7 +35,8 @@ install_missing_packages() {
 
 # run_samples LUMORA : runs the sample scripts in the console, each in a
 # home folder of its own that is removed afterwards; what they print is
-# not wanted, and one that fails only leaves its counts out.
+# not wanted, and one that fails or runs for more than five minutes only
+# leaves its counts out.
 run_samples() {
   local home
   home=$(mktemp -d)
@@ -43,7 +44,7 @@ run_samples() {
     [ -e "$script" ] || continue
     mkdir -p "$home/h"
     (cd "$home" && QT_QPA_PLATFORM=offscreen LUMORA_HOME="$home/h" \
-       "$1" --console "$script" </dev/null >/dev/null 2>&1) || true
+       timeout 300 "$1" --console "$script" </dev/null >/dev/null 2>&1) || true
     rm -rf "$home/h"
   done
   rm -rf "$home"
