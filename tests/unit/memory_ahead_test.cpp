@@ -104,6 +104,9 @@ TEST(MemoryAhead, PreparedHeapIsMarkedForLargePages)
 #endif
     if (!QFile::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled")))
         GTEST_SKIP() << "this kernel has no large pages on request";
+    const int onTheStack = 0;
+    if (mappingFlags(&onTheStack).isEmpty())
+        GTEST_SKIP() << "this system lists no flags of its mappings";
     prepareHeap();
     prepareHeap();  // a second call changes nothing
     QString text(300000, u'k');
