@@ -1,4 +1,5 @@
-// Making fresh memory ready in one call to the kernel.
+// Making fresh memory ready: the heap set up for large pages, and the
+// pages of a large buffer asked of the kernel in one call.
 #include "memory_ahead.h"
 
 #include <malloc.h>

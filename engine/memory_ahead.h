@@ -1,13 +1,14 @@
-// Growth of large buffers (the text of a long array and the index of its
-// fields, a text added to again and again) with their memory made ready at
-// once.
+// Fresh memory made ready at once: the heap as a run starts, and the
+// growth of large buffers (the text of a long array and the index of its
+// fields, a text added to again and again).
 //
 // The first touch of each fresh page of memory traps into the kernel, and
 // under virtualisation that trap costs several times what the kernel's own
-// work for the page does. A buffer that grows to megabytes by doubling
-// touches every page of each new block one by one. Here a block that large
-// is taken fresh, its pages are asked of the kernel in one call, and only
-// then are the old contents copied in.
+// work for the page does. The heap is therefore backed by large pages where
+// the system offers them. And a buffer that grows to megabytes by doubling
+// would touch every page of each new block one by one: here a block that
+// large is taken fresh, its pages are asked of the kernel in one call, and
+// only then are the old contents copied in.
 #pragma once
 
 #include <QtGlobal>
