@@ -50,28 +50,33 @@ run_samples() {
   rm -rf "$home"
 }
 
-# make_profile : builds the counting lumora and collects its counts; prints
-# the folder that holds them.
+# configure DIR CMAKE_ARGS... : configures a build folder.
+configure() {
+  local dir=$1
+  shift
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >&2
+}
+
+profile_build=$build_dir-profile
+counts=$profile_build/counts
+
+# make_profile CMAKE_ARGS... : builds the counting lumora and collects its
+# counts in $counts.
 make_profile() {
-  local profile_build=$build_dir-profile
-  local counts=$profile_build/counts
-  cmake -S "$root" -B "$profile_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DORVEL_PROFILE=generate -DORVEL_PROFILE_DIR="$counts" "$@" >&2
+  configure "$profile_build" -DORVEL_PROFILE=generate -DORVEL_PROFILE_DIR="$counts" "$@"
   cmake --build "$profile_build" -j "$(nproc)" --target lumora >&2
   rm -rf "$counts"
   echo "Running the sample scripts for the profile" >&2
   run_samples "$profile_build/lumora"
-  echo "$counts"
 }
 
 install_missing_packages
 if [ ! -f "$build_dir/build.ninja" ]; then
   profile_args=()
   if $profiled; then
-    counts=$(make_profile "$@")
+    make_profile "$@"
     profile_args=(-DORVEL_PROFILE=use -DORVEL_PROFILE_DIR="$counts")
   fi
-  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    "${profile_args[@]}" "$@" >&2
+  configure "$build_dir" "${profile_args[@]}" "$@"
 fi
 cmake --build "$build_dir" -j "$(nproc)" >&2
