@@ -5,6 +5,9 @@
 #include "keyed_table.h"
 #include "line_record.h"
 
+#include <span>
+#include <type_traits>
+
 namespace orvel {
 
 // One registered alias (shared shape of command, function and setting rows).
@@ -67,16 +70,17 @@ struct RegistrationRow {
 
 // Registration shared by every table: one entry per alias of each row, in
 // order; a particle list with flags 0 takes the number of commas as its
-// flags.
-template <typename Table, typename Rows>
-void registerRows(Table &table, const Rows &rows)
+// flags. One routine for each kind of handler, whatever the number of rows.
+template <typename Handler>
+void registerRows(KeyedTable<TableEntry<Handler>> &table,
+                  std::type_identity_t<std::span<const RegistrationRow<Handler>>> rows)
 {
-    for (const auto &row : rows) {
+    for (const RegistrationRow<Handler> &row : rows) {
         const QString particles = literalText(row.particles);
         const int flags = row.flags == 0 && !particles.isEmpty() ? int(particles.count(u',')) : row.flags;
         const QStringList joshi = splitRegistrationText(particles);
         forEachRegistrationPiece(literalText(row.names), [&](QString alias) {
-            table.addRow(alias, TableEntry<decltype(row.handler)>{alias, flags, joshi, row.handler});
+            table.addRow(alias, TableEntry<Handler>{alias, flags, joshi, row.handler});
         });
     }
 }
