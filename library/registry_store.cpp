@@ -4,9 +4,10 @@
 #include "byte_containers.h"
 #include "engine/user_store.h"
 
-#include <QFileInfo>
+#include <QFile>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace orvel {
 
@@ -467,8 +468,10 @@ std::optional<QString> readAppSettingValue(const QString &app, const QString &se
 {
     if (app.isEmpty() || section.isEmpty())
         return std::nullopt;
-    // Without a store there is no value: reading makes none.
-    if (!QFileInfo::exists(RegistryStore::userDatabaseFile()))
+    // Without a store there is no value: reading makes none. Asked of the
+    // system directly: every run reads the protection key here, and the
+    // file classes would cost its start a few pages of the library.
+    if (::access(QFile::encodeName(RegistryStore::userDatabaseFile()).constData(), F_OK) != 0)
         return std::nullopt;
     RegistryStore store;
     const std::optional<RegistryValue> value = store.value(appSettingsKey(app, section), key);
