@@ -10,6 +10,7 @@
 #include <QSet>
 #include <cstdio>
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace orvel {
@@ -45,18 +46,23 @@ QString lastComponent(const QString &path)
     return path.mid(std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/')) + 1);
 }
 
-}  // namespace
+// Where the entries of an ELF image's dynamic section lie, found through
+// its section headers, with the file offset of the string table their
+// texts are in.
+struct DynamicEntries {
+    quint64 begin = 0;
+    quint64 end = 0;
+    quint64 strings = 0;
+};
 
-QStringList neededLibraries(QByteArrayView image)
+std::optional<DynamicEntries> dynamicEntries(QByteArrayView image)
 {
-    QStringList names;
     if (image.size() < 64 || !image.startsWith(QByteArrayView("\x7f" "ELF\x02\x01", 6)))
-        return names;
+        return std::nullopt;
     const auto shoff = field(image, 40, 8), shentsize = field(image, 58, 2), shnum = field(image, 60, 2);
     if (!shoff || !shentsize || !shnum || *shentsize < 64)
-        return names;
+        return std::nullopt;
     constexpr quint32 DynamicSection = 6;
-    constexpr quint64 Needed = 1;
     for (quint64 i = 0; i < *shnum; ++i) {
         const quint64 entry = *shoff + i * *shentsize;
         const auto type = field(image, entry + 4, 4);
@@ -64,26 +70,60 @@ QStringList neededLibraries(QByteArrayView image)
             continue;
         const auto offset = field(image, entry + 24, 8), size = field(image, entry + 32, 8);
         const auto link = field(image, entry + 40, 4);
-        if (!offset || !size || !link || *link >= *shnum)
-            return names;
+        if (!offset || !size || !link || *link >= *shnum || *offset > quint64(image.size()))
+            return std::nullopt;
         const auto strings = field(image, *shoff + *link * *shentsize + 24, 8);
         if (!strings)
-            return names;
-        if (*offset > quint64(image.size()))
-            return names;
-        const quint64 end = *offset + std::min(*size, quint64(image.size()) - *offset);
-        for (quint64 at = *offset; at + 16 <= end; at += 16) {
-            const auto tag = field(image, at, 8), value = field(image, at + 8, 8);
-            if (!tag || !value || *tag == 0)
-                break;
-            if (*tag != Needed || *strings >= quint64(image.size())
-                || *value >= quint64(image.size()) - *strings)
-                continue;
-            const QByteArrayView rest = image.sliced(qsizetype(*strings + *value));
-            const qsizetype end = rest.indexOf('\0');
-            names << QString::fromUtf8(rest.first(end < 0 ? rest.size() : end));
-        }
+            return std::nullopt;
+        return DynamicEntries{*offset, *offset + std::min(*size, quint64(image.size()) - *offset), *strings};
+    }
+    return std::nullopt;
+}
+
+constexpr quint64 NeededTag = 1;
+constexpr quint64 AuditTag = 0x6ffffefc;
+
+// The image without the entry that names an audit module, its later
+// entries moved up one place. lumora's start helper is such a module, and
+// it lies beside lumora, not beside a packaged program, where the system
+// would complain of its absence on every start.
+QByteArray withoutAuditModule(QByteArray image)
+{
+    const std::optional<DynamicEntries> entries = dynamicEntries(image);
+    if (!entries)
+        return image;
+    for (quint64 at = entries->begin; at + 16 <= entries->end; at += 16) {
+        const auto tag = field(image, at, 8);
+        if (!tag || *tag == 0)
+            break;
+        if (*tag != AuditTag)
+            continue;
+        char *data = image.data();
+        std::memmove(data + at, data + at + 16, size_t(entries->end - at - 16));
+        std::fill(data + entries->end - 16, data + entries->end, '\0');
         break;
+    }
+    return image;
+}
+
+}  // namespace
+
+QStringList neededLibraries(QByteArrayView image)
+{
+    QStringList names;
+    const std::optional<DynamicEntries> entries = dynamicEntries(image);
+    if (!entries)
+        return names;
+    for (quint64 at = entries->begin; at + 16 <= entries->end; at += 16) {
+        const auto tag = field(image, at, 8), value = field(image, at + 8, 8);
+        if (!tag || !value || *tag == 0)
+            break;
+        if (*tag != NeededTag || entries->strings >= quint64(image.size())
+            || *value >= quint64(image.size()) - entries->strings)
+            continue;
+        const QByteArrayView rest = image.sliced(qsizetype(entries->strings + *value));
+        const qsizetype end = rest.indexOf('\0');
+        names << QString::fromUtf8(rest.first(end < 0 ? rest.size() : end));
     }
     return names;
 }
@@ -105,7 +145,7 @@ int packProgram(const QString &script, const QString &output, const QStringList 
         return fail(QStringLiteral("cannot find where this program's image ends"));
 
     // A packaged lumora packs a plain copy of itself: the image only.
-    QByteArray packaged = selfBytes.first(qsizetype(imageEnd));
+    QByteArray packaged = withoutAuditModule(selfBytes.first(qsizetype(imageEnd)));
     packaged += encodePackageHeader(*program);
     QSet<QString> names;
     for (const QString &path : files) {

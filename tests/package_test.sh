@@ -52,6 +52,7 @@ has packaged out "読んだ:hello"
 has packaged out "終わり"
 has packaged err "ほげほげ"
 lacks packaged err "行目"
+lacks packaged err "ld.so"  # the start helper beside lumora is not named
 lacks packaged out "lumora (Orvel)"
 empty_folder packaged "$work/tmp"
 

@@ -1,0 +1,100 @@
+// lumora_start.so: a helper that the dynamic linker loads before it
+// relocates lumora and its libraries (lumora names it as its audit module).
+//
+// Relocating a library writes addresses into its data pages, and the
+// first write to each such page traps into the kernel, which then copies
+// the page. Under virtualisation each of these traps costs tens of
+// microseconds, and lumora's libraries (Qt Core, ICU, the C++ library)
+// take about a hundred of them on every start. As each library of the
+// start is mapped, this helper asks the kernel for those pages in one call
+// instead, which leaves what they hold as it is.
+//
+// It uses no library at all, not even the C library, so that loading it
+// costs next to nothing, and it changes nothing else in how programs are
+// loaded. Libraries opened later by the running program are left alone.
+#define _GNU_SOURCE
+#include <elf.h>
+#include <link.h>
+#include <stddef.h>
+#include <stdint.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
+enum { PageSize = 4096 };
+// More than any library's relocated data: a larger segment is left to be
+// written page by page, as without the helper.
+static const uintptr_t MostBytesAsked = 4u << 20;
+
+// Set once the start's libraries are all loaded and relocated.
+static int startDone;
+
+static long systemCall3(long number, long a, long b, long c)
+{
+    long result;
+    __asm__ volatile("syscall"
+                     : "=a"(result)
+                     : "a"(number), "D"(a), "S"(b), "d"(c)
+                     : "rcx", "r11", "memory");
+    return result;
+}
+
+// True when the page at `address` is mapped: the ELF header of an object
+// is read only then (an object's header need not lie in its segments).
+static int isMapped(uintptr_t address)
+{
+    unsigned char resident;
+    return systemCall3(SYS_mincore, (long)(address & ~(uintptr_t)(PageSize - 1)), PageSize,
+                       (long)&resident)
+           == 0;
+}
+
+// Asks for the pages of the writable segments' file data: what relocation
+// writes (the tail of such a segment, zero-filled memory, is never
+// relocated).
+static void askForDataPages(const struct link_map *map)
+{
+    const uintptr_t base = map->l_addr;
+    if (base == 0 || !isMapped(base))
+        return;
+    const ElfW(Ehdr) *header = (const ElfW(Ehdr) *)base;
+    if (header->e_ident[EI_MAG0] != ELFMAG0 || header->e_ident[EI_MAG1] != ELFMAG1
+        || header->e_ident[EI_MAG2] != ELFMAG2 || header->e_ident[EI_MAG3] != ELFMAG3
+        || header->e_phentsize != sizeof(ElfW(Phdr))
+        || header->e_phoff + (uintptr_t)header->e_phnum * sizeof(ElfW(Phdr)) > PageSize)
+        return;
+    const ElfW(Phdr) *segments = (const ElfW(Phdr) *)(base + header->e_phoff);
+    for (unsigned i = 0; i < header->e_phnum; ++i) {
+        const ElfW(Phdr) *segment = &segments[i];
+        if (segment->p_type != PT_LOAD || !(segment->p_flags & PF_W) || segment->p_filesz == 0
+            || segment->p_filesz > MostBytesAsked)
+            continue;
+        const uintptr_t start = (base + segment->p_vaddr) & ~(uintptr_t)(PageSize - 1);
+        const uintptr_t end = base + segment->p_vaddr + segment->p_filesz;
+        // A kernel that cannot do this leaves the pages to be written one
+        // by one, as before.
+        systemCall3(SYS_madvise, (long)start, (long)(end - start), MADV_POPULATE_WRITE);
+    }
+}
+
+unsigned int la_version(unsigned int version)
+{
+    return version < LAV_CURRENT ? version : LAV_CURRENT;
+}
+
+unsigned int la_objopen(struct link_map *map, Lmid_t namespaceId, uintptr_t *cookie)
+{
+    (void)cookie;
+    if (!startDone && namespaceId == LM_ID_BASE)
+        askForDataPages(map);
+    return 0;
+}
+
+void la_preinit(uintptr_t *cookie)
+{
+    (void)cookie;
+    startDone = 1;
+}
