@@ -1,13 +1,14 @@
 // lumora_start.so: a helper that the dynamic linker loads before it
 // relocates lumora and its libraries (lumora names it as its audit module).
 //
-// Relocating a library writes addresses into its data pages, and the
-// first write to each such page traps into the kernel, which then copies
-// the page. Under virtualisation each of these traps costs tens of
-// microseconds, and lumora's libraries (Qt Core, ICU, the C++ library)
-// take about a hundred of them on every start. As each library of the
-// start is mapped, this helper asks the kernel for those pages in one call
-// instead, which leaves what they hold as it is.
+// Relocating a library reads its symbol and relocation tables and writes
+// addresses into its data pages. The first touch of each such page traps
+// into the kernel, and the first write to one also has the page copied.
+// Under virtualisation each of these traps costs tens of microseconds, and
+// lumora's libraries (Qt Core, ICU, the C++ library) take well over a
+// hundred of them on every start. As each library of the start is mapped,
+// this helper asks the kernel for those pages in two calls instead, which
+// leaves what they hold as it is.
 //
 // It uses no library at all, not even the C library, so that loading it
 // costs next to nothing, and it changes nothing else in how programs are
@@ -20,13 +21,14 @@
 #include <sys/mman.h>
 #include <sys/syscall.h>
 
-#ifndef MADV_POPULATE_WRITE
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22
 #define MADV_POPULATE_WRITE 23
 #endif
 
 enum { PageSize = 4096 };
-// More than any library's relocated data: a larger segment is left to be
-// written page by page, as without the helper.
+// More than any library's tables or relocated data: a larger segment is
+// left to be touched page by page, as without the helper.
 static const uintptr_t MostBytesAsked = 4u << 20;
 
 // Set once the start's libraries are all loaded and relocated.
@@ -52,10 +54,23 @@ static int isMapped(uintptr_t address)
            == 0;
 }
 
-// Asks for the pages of the writable segments' file data: what relocation
-// writes (the tail of such a segment, zero-filled memory, is never
-// relocated).
-static void askForDataPages(const struct link_map *map)
+// Asks for the pages of a segment's file data, made writable or not.
+static void askForPages(uintptr_t base, const ElfW(Phdr) *segment, int advice)
+{
+    if (segment->p_filesz == 0 || segment->p_filesz > MostBytesAsked)
+        return;
+    const uintptr_t start = (base + segment->p_vaddr) & ~(uintptr_t)(PageSize - 1);
+    const uintptr_t end = base + segment->p_vaddr + segment->p_filesz;
+    // A kernel that cannot do this leaves the pages to be touched one by
+    // one, as before.
+    systemCall3(SYS_madvise, (long)start, (long)(end - start), advice);
+}
+
+// Asks for the pages that relocating the object touches: its first
+// segment, which holds the headers and the symbol and relocation tables,
+// and the file data of its writable segments (their tail, zero-filled
+// memory, is never relocated).
+static void askForRelocatedPages(const struct link_map *map)
 {
     const uintptr_t base = map->l_addr;
     if (base == 0 || !isMapped(base))
@@ -67,16 +82,16 @@ static void askForDataPages(const struct link_map *map)
         || header->e_phoff + (uintptr_t)header->e_phnum * sizeof(ElfW(Phdr)) > PageSize)
         return;
     const ElfW(Phdr) *segments = (const ElfW(Phdr) *)(base + header->e_phoff);
+    int first = 1;
     for (unsigned i = 0; i < header->e_phnum; ++i) {
         const ElfW(Phdr) *segment = &segments[i];
-        if (segment->p_type != PT_LOAD || !(segment->p_flags & PF_W) || segment->p_filesz == 0
-            || segment->p_filesz > MostBytesAsked)
+        if (segment->p_type != PT_LOAD)
             continue;
-        const uintptr_t start = (base + segment->p_vaddr) & ~(uintptr_t)(PageSize - 1);
-        const uintptr_t end = base + segment->p_vaddr + segment->p_filesz;
-        // A kernel that cannot do this leaves the pages to be written one
-        // by one, as before.
-        systemCall3(SYS_madvise, (long)start, (long)(end - start), MADV_POPULATE_WRITE);
+        if (segment->p_flags & PF_W)
+            askForPages(base, segment, MADV_POPULATE_WRITE);
+        else if (first && !(segment->p_flags & PF_X))
+            askForPages(base, segment, MADV_POPULATE_READ);
+        first = 0;
     }
 }
 
@@ -89,7 +104,7 @@ unsigned int la_objopen(struct link_map *map, Lmid_t namespaceId, uintptr_t *coo
 {
     (void)cookie;
     if (!startDone && namespaceId == LM_ID_BASE)
-        askForDataPages(map);
+        askForRelocatedPages(map);
     return 0;
 }
 
