@@ -6,13 +6,14 @@
 // into the kernel, and the first write to one also has the page copied.
 // Under virtualisation each of these traps costs tens of microseconds, and
 // lumora's libraries (Qt Core, ICU, the C++ library) take well over a
-// hundred of them on every start. As each library of the start is mapped,
+// hundred of them on every start; the desktop's libraries, loaded when a
+// run opens a window, several hundred more. As each library is mapped,
 // this helper asks the kernel for those pages in two calls instead, which
 // leaves what they hold as it is.
 //
 // It uses no library at all, not even the C library, so that loading it
 // costs next to nothing, and it changes nothing else in how programs are
-// loaded. Libraries opened later by the running program are left alone.
+// loaded.
 #define _GNU_SOURCE
 #include <elf.h>
 #include <link.h>
@@ -30,9 +31,6 @@ enum { PageSize = 4096 };
 // More than any library's tables or relocated data: a larger segment is
 // left to be touched page by page, as without the helper.
 static const uintptr_t MostBytesAsked = 4u << 20;
-
-// Set once the start's libraries are all loaded and relocated.
-static int startDone;
 
 static long systemCall3(long number, long a, long b, long c)
 {
@@ -103,13 +101,7 @@ unsigned int la_version(unsigned int version)
 unsigned int la_objopen(struct link_map *map, Lmid_t namespaceId, uintptr_t *cookie)
 {
     (void)cookie;
-    if (!startDone && namespaceId == LM_ID_BASE)
+    if (namespaceId == LM_ID_BASE)
         askForRelocatedPages(map);
     return 0;
-}
-
-void la_preinit(uintptr_t *cookie)
-{
-    (void)cookie;
-    startDone = 1;
 }
