@@ -28,6 +28,9 @@ printf '「やあ」を表示\n' > "$work/hi.kiv"
 printf '「あ」を表示\nほげほげ\n「い」を表示\n' > "$work/bad.kiv"
 
 check version 0 "lumora" "" -- --version
+# A start says nothing on standard error: the system's loader finds the
+# start helper the program names, or the program names none.
+[ -s "$work/err" ] && { echo "FAIL quiet-start: $(cat "$work/err")"; failures=$((failures + 1)); }
 check help 0 "--answer" "" -- --help
 check no-script-in-console 2 "" "使い方" --
 check unknown-option 2 "" "unknown option" -- --frobnicate x.kiv
