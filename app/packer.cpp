@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace orvel {
 
@@ -80,6 +81,21 @@ std::optional<DynamicEntries> dynamicEntries(QByteArrayView image)
     return std::nullopt;
 }
 
+// The file offsets of a dynamic section's entries tagged `tag`, up to the
+// entry that ends the list.
+std::vector<quint64> entriesTagged(QByteArrayView image, const DynamicEntries &entries, quint64 tag)
+{
+    std::vector<quint64> offsets;
+    for (quint64 at = entries.begin; at + 16 <= entries.end; at += 16) {
+        const auto found = field(image, at, 8);
+        if (!found || *found == 0)
+            break;
+        if (*found == tag)
+            offsets.push_back(at);
+    }
+    return offsets;
+}
+
 constexpr quint64 NeededTag = 1;
 constexpr quint64 AuditTag = 0x6ffffefc;
 
@@ -92,17 +108,13 @@ QByteArray withoutAuditModule(QByteArray image)
     const std::optional<DynamicEntries> entries = dynamicEntries(image);
     if (!entries)
         return image;
-    for (quint64 at = entries->begin; at + 16 <= entries->end; at += 16) {
-        const auto tag = field(image, at, 8);
-        if (!tag || *tag == 0)
-            break;
-        if (*tag != AuditTag)
-            continue;
-        char *data = image.data();
-        std::memmove(data + at, data + at + 16, size_t(entries->end - at - 16));
-        std::fill(data + entries->end - 16, data + entries->end, '\0');
-        break;
-    }
+    const std::vector<quint64> audit = entriesTagged(image, *entries, AuditTag);
+    if (audit.empty())
+        return image;
+    const quint64 at = audit.front();
+    char *data = image.data();
+    std::memmove(data + at, data + at + 16, size_t(entries->end - at - 16));
+    std::fill(data + entries->end - 16, data + entries->end, '\0');
     return image;
 }
 
@@ -112,14 +124,11 @@ QStringList neededLibraries(QByteArrayView image)
 {
     QStringList names;
     const std::optional<DynamicEntries> entries = dynamicEntries(image);
-    if (!entries)
+    if (!entries || entries->strings >= quint64(image.size()))
         return names;
-    for (quint64 at = entries->begin; at + 16 <= entries->end; at += 16) {
-        const auto tag = field(image, at, 8), value = field(image, at + 8, 8);
-        if (!tag || !value || *tag == 0)
-            break;
-        if (*tag != NeededTag || entries->strings >= quint64(image.size())
-            || *value >= quint64(image.size()) - entries->strings)
+    for (const quint64 at : entriesTagged(image, *entries, NeededTag)) {
+        const auto value = field(image, at + 8, 8);
+        if (!value || *value >= quint64(image.size()) - entries->strings)
             continue;
         const QByteArrayView rest = image.sliced(qsizetype(entries->strings + *value));
         const qsizetype end = rest.indexOf('\0');
