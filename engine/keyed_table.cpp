@@ -1,27 +1,67 @@
 // Case-insensitive keys for the engine's tables.
 #include "keyed_table.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace orvel {
 
+// Letters with a case that are folded here, without the character tables:
+// A to Z and their full-width forms.
+static bool isPlainCapital(char16_t u)
+{
+    return (u >= u'A' && u <= u'Z') || (u >= 0xFF21 && u <= 0xFF3A);
+}
+
+// Characters that need no look in the character tables to know that case
+// folding leaves them as they are: ASCII and the other full-width forms,
+// general punctuation, and the kana, CJK and Hangul blocks from U+3000 up
+// to Yi.
+static bool foldsToItself(char16_t u)
+{
+    if (isPlainCapital(u))
+        return false;
+    return u < 0x80 || (u >= 0x2000 && u < 0x2070) || (u >= 0x3000 && u < 0xA000)
+           || (u >= 0xFF00 && u < 0xFFF0);
+}
+
 static bool needsFolding(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u < 0x80)
-        return u >= u'A' && u <= u'Z';
-    // Kana, CJK ideographs, Hangul and the rest up to the full-width
-    // letters have no case: no need to ask the character tables.
-    if ((u >= 0x3000 && u < 0xA640) || (u >= 0xA800 && u < 0xFF21))
+    if (isPlainCapital(u))
+        return true;
+    if (foldsToItself(u))
+        return false;
+    // Further blocks without a capital or title-case letter (though
+    // Cherokee's small letters fold, to its capitals).
+    if ((u >= 0xA000 && u < 0xA640) || (u >= 0xA800 && u < 0xFF00))
         return false;
     return c.isUpper() || c.isTitleCase();
+}
+
+// The name case-folded. A name whose only letters with a case are A to Z
+// or their full-width forms (every built-in name that has a case, and most
+// names in scripts) is folded here, without the character tables, whose
+// pages a start would otherwise bring in for it.
+static QString caseFolded(QStringView name)
+{
+    if (!std::all_of(name.begin(), name.end(), [](QChar c) {
+            return isPlainCapital(c.unicode()) || foldsToItself(c.unicode());
+        }))
+        return name.toString().toCaseFolded();
+    QString folded = name.toString();
+    for (QChar &c : folded) {
+        if (isPlainCapital(c.unicode()))
+            c = QChar(c.unicode() + 0x20);
+    }
+    return folded;
 }
 
 QString foldKey(const QString &name)
 {
     for (QChar c : name) {
         if (needsFolding(c))
-            return name.toCaseFolded();
+            return caseFolded(name);
     }
     return name;
 }
@@ -30,7 +70,7 @@ size_t foldedKeyHash(QStringView name)
 {
     for (QChar c : name) {
         if (needsFolding(c))
-            return textHash(name.toString().toCaseFolded());
+            return textHash(caseFolded(name));
     }
     return textHash(name);
 }

@@ -1,0 +1,48 @@
+// Case-insensitive table keys: the folding done without the character
+// tables gives what full case folding gives, and lookups meet across cases.
+#include "engine/keyed_table.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvel;
+
+namespace {
+
+QString q(const char16_t *text) { return QString::fromUtf16(text); }
+
+}  // namespace
+
+TEST(KeyedTableKeys, FoldAsFullCaseFoldingDoes)
+{
+    // Plain capitals alone and beside kana, kanji, full-width signs and
+    // punctuation, and names with letters only the character tables know.
+    const char16_t *names[] = {
+        u"MsgBox",     u"ＭＳＧＢＯＸ",    u"Orvelのバージョン", u"ＵＴＦ－８",   u"ＳＨＩＦＴ＿ＪＩＳ",
+        u"JPEG圧縮率", u"ＸＹ［１］…",     u"ÄBC",              u"ΣΑΣ",          u"Straße",
+        u"Ａſ",        u"ﬀ＿Ｘ",           u"ĲＫ",              u"値",           u"abc",
+    };
+    for (const char16_t *name : names) {
+        const QString text = q(name);
+        EXPECT_EQ(foldKey(text), text.toCaseFolded()) << text.toStdString();
+        EXPECT_EQ(foldedKeyHash(text), textHash(foldKey(text))) << text.toStdString();
+    }
+}
+
+TEST(KeyedTableKeys, LookupsMeetAcrossCases)
+{
+    KeyedTable<int> table;
+    table.add(q(u"ＵＴＦ８"), 1);
+    table.add(q(u"Kivのバージョン"), 2);
+    table.add(q(u"ÉTÉ"), 3);
+    const struct {
+        const char16_t *name;
+        int expected;
+    } cases[] = {
+        {u"ｕｔｆ８", 1}, {u"ＵｔＦ８", 1}, {u"kivのバージョン", 2}, {u"KIVのバージョン", 2},
+        {u"été", 3},      {u"utf8", 0},     {u"Kivのバージョソ", 0},
+    };
+    for (const auto &c : cases) {
+        const int *found = table.find(q(c.name));
+        EXPECT_EQ(found ? *found : 0, c.expected) << q(c.name).toStdString();
+    }
+}
