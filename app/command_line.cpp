@@ -1,6 +1,8 @@
 // Reading lumora's command line.
 #include "command_line.h"
 
+#include <algorithm>
+
 namespace orvel {
 
 QString usageText()
@@ -77,7 +79,7 @@ Invocation parseCommandLine(const QStringList &args)
             if (inv.output.isEmpty())
                 return usage(QStringLiteral("--pack needs -o PROGRAM"));
             return inv;
-        } else if (arg.left(5).toLower() == u"/run " || arg.toLower() == u"/run") {
+        } else if (isRunSwitch(arg)) {
             // "/run FILE" as one argument, or "/run" followed by the file.
             QString file = arg.mid(5);
             if (arg.size() == 4) {
@@ -99,6 +101,20 @@ Invocation parseCommandLine(const QStringList &args)
         }
     }
     return inv;
+}
+
+bool equalsCaseless(QStringView text, QStringView word)
+{
+    const auto folded = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    return text.size() == word.size()
+           && std::equal(text.begin(), text.end(), word.begin(), [&](QChar a, QChar b) {
+                  return folded(a.unicode()) == folded(b.unicode());
+              });
+}
+
+bool isRunSwitch(QStringView arg)
+{
+    return equalsCaseless(arg, u"/run") || (arg.size() > 4 && equalsCaseless(arg.left(5), u"/run "));
 }
 
 QString joinArguments(const QStringList &args)

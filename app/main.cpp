@@ -97,9 +97,9 @@ QString completeBaseName(const QString &path)
 // appended to its file, unless the command line starts with "/run".
 bool runsPackage(const QString &exePath, const QStringList &args)
 {
-    if (!args.isEmpty() && (args[0].left(5).toLower() == u"/run " || args[0].toLower() == u"/run"))
+    if (!args.isEmpty() && isRunSwitch(args[0]))
         return false;
-    return !exePath.isEmpty() && completeBaseName(exePath).toUpper() != u"LUMORA";
+    return !exePath.isEmpty() && !equalsCaseless(completeBaseName(exePath), u"lumora");
 }
 
 // Where a run meets its user: the terminal, or the desktop session.
