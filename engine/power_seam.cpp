@@ -4,6 +4,9 @@
 
 #include "module_loader.h"
 
+#include <cstdlib>
+#include <cstring>
+
 namespace orvel {
 
 PowerOperation powerOperationForExitFlags(int flags)
@@ -31,9 +34,12 @@ QString powerOperationName(PowerOperation operation)
     return {};
 }
 
+// Asked of the C library: every run asks, and Qt's own reading of the
+// environment would cost each start a page of that library.
 bool systemExitAllowed()
 {
-    return qgetenv("LUMORA_ALLOW_SYSTEM_EXIT") == "1";
+    const char *allowed = std::getenv("LUMORA_ALLOW_SYSTEM_EXIT");
+    return allowed && std::strcmp(allowed, "1") == 0;
 }
 
 std::unique_ptr<PowerSeam> makePowerSeam()

@@ -30,10 +30,28 @@ quint64 clockSeed()
     return quint64(ticks) ^ (quint64(getpid()) << 32);
 }
 
+// The random number generator, and whether it has been seeded since the
+// run began. It is seeded from the clock when the first number is asked
+// for: a run that asks for none does not read the clock for it.
+struct RandomState {
+    std::mt19937_64 generator;
+    bool seeded = false;
+};
+
+RandomState &randomState()
+{
+    static RandomState state;
+    return state;
+}
+
 std::mt19937_64 &generator()
 {
-    static std::mt19937_64 state{clockSeed()};
-    return state;
+    RandomState &state = randomState();
+    if (!state.seeded) {
+        state.generator.seed(clockSeed());
+        state.seeded = true;
+    }
+    return state.generator;
 }
 
 // A double argument slot: the number the text reads as, else 0.
@@ -56,7 +74,7 @@ double numericValue(Engine &engine, const QString &argument)
 
 void reseedRandom()
 {
-    generator().seed(clockSeed());
+    randomState().seeded = false;
 }
 
 void seedRandom(double seed)
@@ -64,7 +82,9 @@ void seedRandom(double seed)
     quint64 bits = 0;
     static_assert(sizeof bits == sizeof seed);
     std::memcpy(&bits, &seed, sizeof bits);
-    generator().seed(bits);
+    RandomState &state = randomState();
+    state.generator.seed(bits);
+    state.seeded = true;
 }
 
 double nextRandom()
