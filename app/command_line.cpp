@@ -1,7 +1,7 @@
 // Reading lumora's command line.
 #include "command_line.h"
 
-#include <algorithm>
+#include "engine/keyed_table.h"
 
 namespace orvel {
 
@@ -101,15 +101,6 @@ Invocation parseCommandLine(const QStringList &args)
         }
     }
     return inv;
-}
-
-bool equalsCaseless(QStringView text, QStringView word)
-{
-    const auto folded = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-    return text.size() == word.size()
-           && std::equal(text.begin(), text.end(), word.begin(), [&](QChar a, QChar b) {
-                  return folded(a.unicode()) == folded(b.unicode());
-              });
 }
 
 bool isRunSwitch(QStringView arg)

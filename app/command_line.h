@@ -20,11 +20,6 @@ struct Invocation {
 
 Invocation parseCommandLine(const QStringList &args);
 
-// Whether `text` is `word` in letters of either case. Only the letters
-// A to Z have a second case here: the words asked about are English, and
-// folding other letters would cost every start pages of Unicode tables.
-bool equalsCaseless(QStringView text, QStringView word);
-
 // An argument that asks to run a file: "/run", or "/run FILE" as one
 // argument, in letters of either case.
 bool isRunSwitch(QStringView arg);

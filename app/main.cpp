@@ -5,6 +5,7 @@
 #include "desktop_session.h"
 #include "packer.h"
 #include "engine/engine.h"
+#include "engine/keyed_table.h"
 #include "engine/memory_ahead.h"
 #include "engine/package.h"
 #include "engine/resource_tables.h"

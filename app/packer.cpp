@@ -1,6 +1,7 @@
 // Making packaged programs.
 #include "packer.h"
 
+#include "engine/keyed_table.h"
 #include "engine/package.h"
 #include "engine/script_text.h"
 
@@ -139,7 +140,7 @@ QStringList neededLibraries(QByteArrayView image)
 
 int packProgram(const QString &script, const QString &output, const QStringList &files)
 {
-    if (QFileInfo(output).completeBaseName().toUpper() == u"LUMORA")
+    if (equalsCaseless(QFileInfo(output).completeBaseName(), u"lumora"))
         return fail(QStringLiteral("the packaged program needs a name other than lumora"));
     const std::optional<QString> program = readScriptFile(script);
     if (!program)

@@ -13,7 +13,7 @@ namespace orvel {
 const CommandEntry *CommandTable::findPartial(const QString &verb) const
 {
     for (const CommandEntry &entry : inOrder()) {
-        if (verb.contains(entry.name, Qt::CaseInsensitive))
+        if (containsCaseless(verb, entry.name))
             return &entry;
     }
     return nullptr;

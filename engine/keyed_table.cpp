@@ -39,21 +39,32 @@ static bool needsFolding(QChar c)
     return c.isUpper() || c.isTitleCase();
 }
 
+// Whether every character of `text` is folded here: a plain capital or one
+// that folds to itself.
+static bool isPlainlyFolded(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return isPlainCapital(c.unicode()) || foldsToItself(c.unicode());
+    });
+}
+
+// A character of such a text, folded.
+static char16_t plainFold(QChar c)
+{
+    return isPlainCapital(c.unicode()) ? char16_t(c.unicode() + 0x20) : c.unicode();
+}
+
 // The name case-folded. A name whose only letters with a case are A to Z
 // or their full-width forms (every built-in name that has a case, and most
 // names in scripts) is folded here, without the character tables, whose
 // pages a start would otherwise bring in for it.
 static QString caseFolded(QStringView name)
 {
-    if (!std::all_of(name.begin(), name.end(), [](QChar c) {
-            return isPlainCapital(c.unicode()) || foldsToItself(c.unicode());
-        }))
+    if (!isPlainlyFolded(name))
         return name.toString().toCaseFolded();
     QString folded = name.toString();
-    for (QChar &c : folded) {
-        if (isPlainCapital(c.unicode()))
-            c = QChar(c.unicode() + 0x20);
-    }
+    for (QChar &c : folded)
+        c = QChar(plainFold(c));
     return folded;
 }
 
@@ -73,6 +84,23 @@ size_t foldedKeyHash(QStringView name)
             return textHash(caseFolded(name));
     }
     return textHash(name);
+}
+
+static bool sameFolded(QChar a, QChar b) { return plainFold(a) == plainFold(b); }
+
+bool equalsCaseless(QStringView text, QStringView other)
+{
+    if (!isPlainlyFolded(text) || !isPlainlyFolded(other))
+        return text.compare(other, Qt::CaseInsensitive) == 0;
+    return std::equal(text.begin(), text.end(), other.begin(), other.end(), sameFolded);
+}
+
+bool containsCaseless(QStringView text, QStringView part)
+{
+    if (!isPlainlyFolded(text) || !isPlainlyFolded(part))
+        return text.contains(part, Qt::CaseInsensitive);
+    return part.isEmpty()
+           || std::search(text.begin(), text.end(), part.begin(), part.end(), sameFolded) != text.end();
 }
 
 // Keys of the same folded text share one copy of its characters, so that

@@ -21,6 +21,10 @@ QString foldKey(const QString &name);
 // textHash of foldKey(name), made without a copy of a name that has
 // nothing to fold.
 size_t foldedKeyHash(QStringView name);
+// Whether `text` is `other`, or `part` occurs in `text`, letters compared
+// without regard to case (as Qt::CaseInsensitive compares them).
+bool equalsCaseless(QStringView text, QStringView other);
+bool containsCaseless(QStringView text, QStringView part);
 
 // The lookup key of a name, folded and hashed once per name text (made
 // in `spare` when it is not kept).

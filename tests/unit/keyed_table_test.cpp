@@ -46,3 +46,23 @@ TEST(KeyedTableKeys, LookupsMeetAcrossCases)
         EXPECT_EQ(found ? *found : 0, c.expected) << q(c.name).toStdString();
     }
 }
+
+TEST(KeyedTableKeys, CaselessComparisonsAgreeWithQt)
+{
+    const struct {
+        const char16_t *text;
+        const char16_t *part;
+    } cases[] = {
+        {u"繰り返す", u"繰り返"},   {u"/RUN", u"/run"},       {u"ＵＴＦ８で保存", u"ｕｔｆ８"},
+        {u"Lumora", u"LUMORA"},     {u"lumora2", u"lumora"},  {u"ÉTÉを表示", u"été"},
+        {u"ΣΑΣ", u"σας"},           {u"abc", u"abd"},         {u"表示", u""},
+        {u"", u"表示"},             {u"ＸＹ…", u"ｙ…"},       {u"Straße", u"STRASSE"},
+    };
+    for (const auto &c : cases) {
+        const QString text = q(c.text), part = q(c.part);
+        EXPECT_EQ(containsCaseless(text, part), text.contains(part, Qt::CaseInsensitive))
+            << text.toStdString() << " / " << part.toStdString();
+        EXPECT_EQ(equalsCaseless(text, part), text.compare(part, Qt::CaseInsensitive) == 0)
+            << text.toStdString() << " / " << part.toStdString();
+    }
+}
