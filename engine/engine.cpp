@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QRandomGenerator>
+#include <time.h>
 #include <unistd.h>
 
 namespace orvel {
@@ -25,6 +26,15 @@ struct StatementForm {
     mutable LineRecord record;
 };
 struct StatementForms : FormCache<StatementForm> {};
+
+// The monotonic clock in milliseconds, read from the C library: Qt's timer
+// class would cost every run that loops a page of that library.
+static qint64 monotonicMilliseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 QString fileNamePart(const QString &path)
 {
@@ -170,10 +180,10 @@ void Engine::runComnd(const QString &line)
 
 void Engine::letEventsRunNow()
 {
-    if (sinceEvents_.isValid() && sinceEvents_.elapsed() < 10)
+    if (eventsRanAt_ >= 0 && monotonicMilliseconds() - eventsRanAt_ < 10)
         return;
     runPendingEvents();
-    sinceEvents_.start();
+    eventsRanAt_ = monotonicMilliseconds();
 }
 
 void Engine::doStop()

@@ -14,7 +14,6 @@
 #include "variables.h"
 #include "library/function_table.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QVariant>
 #include <functional>
@@ -164,7 +163,7 @@ private:
     void letEventsRunNow();
     int reportedErrorCount = 0;
     unsigned eventPulse_ = 0;
-    QElapsedTimer sinceEvents_;
+    qint64 eventsRanAt_ = -1;  // on the monotonic clock, in ms; -1: not yet
 };
 
 // Names `record` as the command being run until it is done, then the one
