@@ -15,8 +15,7 @@ static bool isPlainCapital(char16_t u)
 
 // Characters that need no look in the character tables to know that case
 // folding leaves them as they are: ASCII and the other full-width forms,
-// general punctuation, and the kana, CJK and Hangul blocks from U+3000 up
-// to Yi.
+// general punctuation, and the kana and CJK blocks from U+3000 up to Yi.
 static bool foldsToItself(char16_t u)
 {
     if (isPlainCapital(u))
