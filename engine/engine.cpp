@@ -9,13 +9,13 @@
 #include "loader.h"
 #include "program_channels.h"
 #include "script_text.h"
+#include "library/date_serial.h"
 #include "library/number_functions.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QRandomGenerator>
-#include <time.h>
 #include <unistd.h>
 
 namespace orvel {
@@ -26,15 +26,6 @@ struct StatementForm {
     mutable LineRecord record;
 };
 struct StatementForms : FormCache<StatementForm> {};
-
-// The monotonic clock in milliseconds, read from the C library: Qt's timer
-// class would cost every run that loops a page of that library.
-static qint64 monotonicMilliseconds()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 QString fileNamePart(const QString &path)
 {
@@ -180,10 +171,12 @@ void Engine::runComnd(const QString &line)
 
 void Engine::letEventsRunNow()
 {
-    if (eventsRanAt_ >= 0 && monotonicMilliseconds() - eventsRanAt_ < 10)
+    // Timed with the system's clock, read from the C library: Qt's timer
+    // class would cost every run that loops a page of that library.
+    if (eventsRanAt_ >= 0 && systemMillisecondsSinceBoot() - eventsRanAt_ < 10)
         return;
     runPendingEvents();
-    eventsRanAt_ = monotonicMilliseconds();
+    eventsRanAt_ = systemMillisecondsSinceBoot();
 }
 
 void Engine::doStop()

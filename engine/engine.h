@@ -163,7 +163,7 @@ private:
     void letEventsRunNow();
     int reportedErrorCount = 0;
     unsigned eventPulse_ = 0;
-    qint64 eventsRanAt_ = -1;  // on the monotonic clock, in ms; -1: not yet
+    qint64 eventsRanAt_ = -1;  // ms since the system started; -1: not yet
 };
 
 // Names `record` as the command being run until it is done, then the one

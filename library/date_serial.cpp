@@ -12,18 +12,20 @@ namespace orvel {
 
 // --- the clock -----------------------------------------------------------
 
+qint64 systemMillisecondsSinceBoot()
+{
+    timespec ts{};
+    if (clock_gettime(CLOCK_BOOTTIME, &ts) != 0)
+        return 0;
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 namespace {
 
 class SystemClock : public WallClock {
 public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
-    qint64 millisecondsSinceBoot() const override
-    {
-        timespec ts{};
-        if (clock_gettime(CLOCK_BOOTTIME, &ts) != 0)
-            return 0;
-        return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-    }
+    qint64 millisecondsSinceBoot() const override { return systemMillisecondsSinceBoot(); }
 };
 
 const SystemClock systemClock;

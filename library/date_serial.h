@@ -36,6 +36,10 @@ public:
     qint64 millisecondsSinceBoot() const override { return bootMilliseconds; }
 };
 
+// The system's own count of milliseconds since it started, whatever clock
+// is installed: for pauses that must pass even under a fixed clock.
+qint64 systemMillisecondsSinceBoot();
+
 // The clock in use.
 const WallClock &wallClock();
 // Installs `clock` (not owned); nullptr restores the system clock.

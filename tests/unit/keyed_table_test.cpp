@@ -1,16 +1,10 @@
 // Case-insensitive table keys: the folding done without the character
 // tables gives what full case folding gives, and lookups meet across cases.
+#include "test_support.h"
 #include "engine/keyed_table.h"
 
-#include <gtest/gtest.h>
-
 using namespace orvel;
-
-namespace {
-
-QString q(const char16_t *text) { return QString::fromUtf16(text); }
-
-}  // namespace
+using orvel::testing::q;
 
 TEST(KeyedTableKeys, FoldAsFullCaseFoldingDoes)
 {
