@@ -18,15 +18,20 @@
 namespace orvel {
 
 // A hash of the characters of a text (FNV-1a): the texts hashed here are
-// short names and terms, for which this costs less than qHash.
+// short names and terms, for which this costs less than qHash. The steps
+// are apart so that a caller can hash characters it makes on the way.
+inline constexpr quint64 TextHashStart = 0xcbf29ce484222325ull;
+inline quint64 textHashStep(quint64 hash, char16_t c) noexcept { return (hash ^ c) * 0x100000001b3ull; }
+inline size_t textHashEnd(quint64 hash) noexcept { return size_t(hash ^ (hash >> 29)); }
+
 inline size_t textHash(QStringView text) noexcept
 {
     const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
     const char16_t *end = p + text.size();
-    quint64 h = 0xcbf29ce484222325ull;
+    quint64 h = TextHashStart;
     for (; p != end; ++p)
-        h = (h ^ *p) * 0x100000001b3ull;
-    return size_t(h ^ (h >> 29));
+        h = textHashStep(h, *p);
+    return textHashEnd(h);
 }
 
 // A lookup key with its hash made once: parsed forms keep these, so that a

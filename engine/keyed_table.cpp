@@ -76,13 +76,26 @@ QString foldKey(const QString &name)
     return name;
 }
 
-size_t foldedKeyHash(QStringView name)
+// foldedKeyHash of a name with a letter that only the character tables fold.
+static size_t foldedKeyHashByTables(QStringView name)
 {
     for (QChar c : name) {
         if (needsFolding(c))
             return textHash(caseFolded(name));
     }
     return textHash(name);
+}
+
+size_t foldedKeyHash(QStringView name)
+{
+    // The characters are folded and hashed in one pass, without a copy.
+    quint64 hash = TextHashStart;
+    for (QChar c : name) {
+        if (!isPlainCapital(c.unicode()) && !foldsToItself(c.unicode()))
+            return foldedKeyHashByTables(name);
+        hash = textHashStep(hash, plainFold(c));
+    }
+    return textHashEnd(hash);
 }
 
 static bool sameFolded(QChar a, QChar b) { return plainFold(a) == plainFold(b); }

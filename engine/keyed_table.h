@@ -18,8 +18,8 @@ namespace orvel {
 // The lookup key of a name: case-folded, without copying names that have
 // nothing to fold.
 QString foldKey(const QString &name);
-// textHash of foldKey(name), made without a copy of a name that has
-// nothing to fold.
+// textHash of foldKey(name), made without a copy of a name whose letters
+// with a case are all folded by hand (A to Z and their full-width forms).
 size_t foldedKeyHash(QStringView name);
 // Whether `text` is `other`, or `part` occurs in `text`, letters compared
 // without regard to case (as Qt::CaseInsensitive compares them).
