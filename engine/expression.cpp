@@ -165,6 +165,8 @@ enum class TermKind {
 struct LiteralPiece {
     QString text;   // written text before the term
     QString inner;  // the term inside ［］
+    // The kept form of `inner`, linked the first time it is used.
+    mutable const TermForm *innerLink = nullptr;
 };
 
 struct TermForm {
@@ -287,18 +289,47 @@ const TermForm &partForm(const QString &part, const TermForm *&link, FormSpare<T
     return form;
 }
 
-// The terms are evaluated in order, then the text is made in one piece.
+QString evaluateForm(Engine &engine, const TermForm &form);
+
+// The value of one ［term］ of a literal. A variable that holds a whole
+// number gives its digits, written here from the number: its own text is
+// neither written nor shared for them.
+struct LiteralTermValue {
+    QString text;
+    char16_t digits[WholeNumberDigits];
+    qsizetype digitCount = -1;
+
+    QStringView view() const { return digitCount >= 0 ? QStringView(digits, digitCount) : QStringView(text); }
+};
+
+void evaluateLiteralTerm(Engine &engine, const LiteralPiece &piece, LiteralTermValue &value)
+{
+    FormSpare<TermForm> spare;
+    const TermForm &form = partForm(piece.inner, piece.innerLink, spare);
+    if (form.kind == TermKind::Name) {
+        if (const Variable *v = findVariableByKey(engine, form.key)) {
+            if (const std::optional<qint64> whole = v->wholeNumber()) {
+                value.digitCount = wholeNumberText(*whole, value.digits);
+                return;
+            }
+        }
+    }
+    value.text = evaluateForm(engine, form);
+}
+
+// The terms are evaluated in order, then the text is made in one piece. A
+// term whose value is its own text stands for nothing.
 QString literalValue(Engine &engine, const TermForm &form)
 {
-    QVarLengthArray<QString, 4> values;
-    for (const LiteralPiece &piece : form.pieces) {
-        QString value = evaluateTerm(engine, piece.inner);
-        values.append(value != piece.inner ? std::move(value) : QString());
-    }
+    QVarLengthArray<LiteralTermValue, 4> values(form.pieces.size());
+    for (qsizetype i = 0; i < form.pieces.size(); ++i)
+        evaluateLiteralTerm(engine, form.pieces[i], values[i]);
     QVarLengthArray<QStringView, 9> parts;
     for (qsizetype i = 0; i < form.pieces.size(); ++i) {
-        parts.append(form.pieces[i].text);
-        parts.append(values[i]);
+        const LiteralPiece &piece = form.pieces[i];
+        const QStringView value = values[i].view();
+        parts.append(piece.text);
+        parts.append(value != piece.inner ? value : QStringView());
     }
     parts.append(form.tail);
     return joinedTexts(parts);
@@ -468,7 +499,7 @@ void assignTerm(Engine &engine, const QString &target, const QString &term)
     FormSpare<TermForm> rightSpare;
     const TermForm &right = partForm(form.right, form.rightForm, rightSpare);
     if (right.kind == TermKind::Constant) {
-        appendText(*held->valueSlot(), right.text);
+        appendText(*held->valueSlot(), {right.text});
         return;
     }
     // Otherwise X is looked at again, in case evaluating the rest changed it.
@@ -478,7 +509,7 @@ void assignTerm(Engine &engine, const QString &target, const QString &term)
     if (held && held->value().constData() == before.constData()
         && held->value().size() == before.size()) {
         before = QString();
-        appendText(*held->valueSlot(), tail);
+        appendText(*held->valueSlot(), {tail});
     } else {
         setVariable(engine, target, before + tail);
     }

@@ -34,15 +34,21 @@ inline QString joinedTexts(std::initializer_list<QStringView> parts)
     return joinedTexts<std::initializer_list<QStringView>>(parts);
 }
 
-// Adds `tail` at the end of `text`, growing it as appending does, by the
-// shortest way: a text added to many times grows in place, and once it is
-// large, the room it grows into is made ready in one call (reserveAtEnd).
-inline void appendText(QString &text, QStringView tail)
+// Adds `tails` at the end of `text`, growing it as appending does, by the
+// shortest way: once for all of them; a text added to many times grows in
+// place, and once it is large, the room it grows into is made ready in one
+// call (reserveAtEnd).
+inline void appendText(QString &text, std::initializer_list<QStringView> tails)
 {
     const qsizetype at = text.size();
-    reserveAtEnd(text, at + tail.size());
-    text.resize(at + tail.size());
-    std::copy(tail.begin(), tail.end(), text.data() + at);
+    qsizetype size = at;
+    for (const QStringView tail : tails)
+        size += tail.size();
+    reserveAtEnd(text, size);
+    text.resize(size);
+    QChar *out = text.data() + at;
+    for (const QStringView tail : tails)
+        out = std::copy(tail.begin(), tail.end(), out);
 }
 
 }  // namespace orvel

@@ -11,6 +11,7 @@
 #include "memory_ahead.h"
 #include "number_text.h"
 #include "result_value.h"
+#include "text_join.h"
 #include "text_search.h"
 
 #include <algorithm>
@@ -355,9 +356,8 @@ bool Variable::appendRow(const QString &line)
 {
     if (ahead_ || starts_.isEmpty() || hasLineBreak(line))
         return false;
-    text_ += LineBreak;
-    starts_.append(text_.size());
-    text_ += line;
+    starts_.append(text_.size() + LineBreak.size());
+    appendText(text_, {LineBreak, line});
     viewData_ = text_.constData();
     viewSize_ = text_.size();
     numberSize_ = -1;
@@ -412,14 +412,18 @@ struct Index {
     int count = 1;  // one number (a field) or two (row, column)
     qint64 first = 0;
     qint64 second = 0;
+    // Read from a whole constant or from the whole number a variable holds:
+    // no code ran, so no variable was made or changed meanwhile.
+    bool plain = false;
 };
 
 // The first and, when there is one, the second term of an index text.
 struct IndexForm {
     QString first;
     std::optional<QString> second;
-    // The kept form of `first`, linked the first time it is used.
+    // The kept forms of `first` and `second`, linked the first time they are used.
     mutable const TermForm *firstLink = nullptr;
+    mutable const TermForm *secondLink = nullptr;
 };
 
 IndexForm splitIndex(const QString &index)
@@ -456,6 +460,19 @@ Index readIndex(Engine &engine, const QString &indexText, bool wholeKey)
     Index index;
     FormSpare<IndexForm> spare;
     const IndexForm &form = indexForms.get(indexText, spare, splitIndex);
+    // Terms that are whole constants or variables holding whole numbers are
+    // read as they stand, with nothing evaluated.
+    const double firstWhole = linkedPlainWhole(engine, form.first, form.firstLink);
+    const double secondWhole = form.second ? linkedPlainWhole(engine, *form.second, form.secondLink) : 0;
+    if (!std::isnan(firstWhole) && !std::isnan(secondWhole)) {
+        index.first = qint64(firstWhole);
+        if (form.second) {
+            index.count = 2;
+            index.second = qint64(secondWhole);
+        }
+        index.plain = true;
+        return index;
+    }
     const TermValue first = evaluateLinkedWithNumber(engine, form.first, form.firstLink);
     if (!first.number) {
         index.isKey = true;
@@ -834,9 +851,11 @@ std::optional<ResultValue> readHeldValue(Engine &engine, Variable *v, const QStr
         return v->value();
     const Index read = readIndex(engine, index, true);
     // evaluation may have made variables
-    v = key ? findVariableByKey(engine, *key) : findVariable(engine, name);
-    if (!v)
-        return std::nullopt;
+    if (!read.plain) {
+        v = key ? findVariableByKey(engine, *key) : findVariable(engine, name);
+        if (!v)
+            return std::nullopt;
+    }
     if (keepWhole && !read.isKey && read.count == 1 && read.first >= 1) {
         if (const std::optional<qint64> whole = v->wholeField(read.first))
             return ResultValue::wholeNumber(double(*whole));

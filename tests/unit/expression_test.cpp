@@ -58,8 +58,15 @@ TEST(ExprTerm, LiteralInterpolation)
     TestEngine t;
     setVariable(t.engine, QStringLiteral("x"), QStringLiteral("a"));
     setVariable(t.engine, QStringLiteral("y"), q(u"［x］"));
+    setVariable(t.engine, QStringLiteral("n"), QStringLiteral("0"));
+    setVariableNumber(t.engine, QStringLiteral("n"), 42);  // its text not written yet
+    setVariable(t.engine, QStringLiteral("m"), QStringLiteral("-7"));
+    setVariable(t.engine, QStringLiteral("z"), QStringLiteral("007"));
     expectTerms(t, {
         {u"「［1+2］円」", u"3円"},
+        {u"「k［n］」", u"k42"},          // whole numbers give their digits
+        {u"「［m］［n］［m］」", u"-742-7"},
+        {u"「［z］」", u"007"},           // a number written otherwise keeps its text
         {u"「［x］［x］」", u"aa"},
         {u"「［未知］です」", u"です"},    // a word that stands for itself leaves nothing
         {u"「［5］」", u""},               // so does a number, which is its own value

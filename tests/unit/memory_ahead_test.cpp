@@ -57,10 +57,15 @@ TEST(MemoryAhead, TextsGrownAtTheEndKeepEveryCharacter)
     EXPECT_GE(text.capacity(), 200000);
     EXPECT_EQ(text, shared);
 
-    // Built by appending, across the size from which room is made ready.
+    // Built by appending, across the size from which room is made ready,
+    // one tail or several at a time.
     QString built;
-    for (int i = 0; i < 60000; ++i)
-        appendText(built, i % 2 ? QStringView(u"cd") : QStringView(u"ab"));
+    for (int i = 0; i < 60000; ++i) {
+        if (i % 2)
+            appendText(built, {u"c", u"", u"d"});
+        else
+            appendText(built, {u"ab"});
+    }
     ASSERT_EQ(built.size(), 120000);
     EXPECT_EQ(built.first(4), QStringLiteral("abcd"));
     EXPECT_EQ(built.last(4), QStringLiteral("abcd"));
