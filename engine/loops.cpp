@@ -68,16 +68,33 @@ std::optional<QVector<LineRecord>> inlineStatements(Engine &engine, const QStrin
     return statements;
 }
 
-// Counts a loop's counter on by one; returns the value it held.
-double countOn(Variable &counter)
+// The value after which a counted loop stops (〈…まで〉).
+struct LoopLimit {
+    bool set = false;
+    double value = 0;
+    // The same as a whole number, for a counter that holds one; beyond every
+    // such counter's reach when the limit is none.
+    qint64 whole = WholeNumberLimit;
+
+    explicit LoopLimit(std::optional<double> limit)
+        : set(limit.has_value()), value(limit.value_or(0)),
+          whole(limit && isPlainWhole(*limit) ? qint64(*limit) : WholeNumberLimit)
+    {
+    }
+    bool reachedBy(double counterValue) const { return set && counterValue == value; }
+};
+
+// Counts a loop's counter on by one; true when the value it held was the
+// limit. A whole counter is compared as one, without a conversion.
+bool countOn(Variable &counter, const LoopLimit &limit)
 {
     if (const std::optional<qint64> whole = counter.wholeNumber(); whole && *whole + 1 < WholeNumberLimit) {
         counter.setWholeNumber(*whole + 1);
-        return double(*whole);
+        return *whole == limit.whole;
     }
     const double value = counter.number();
     counter.setNumber(value + 1);
-    return value;
+    return limit.reachedBy(value);
 }
 
 }  // namespace
@@ -136,13 +153,12 @@ void repeat(LineRecord &line, Engine &engine)
         inlineBody = !r.objectText.isEmpty();
     }
 
-    bool hasLimit = false;
-    double limit = 0;
+    std::optional<double> lastValue;
     if (!until.isEmpty()) {
-        limit = toNumber(engine.evaluate(until));
-        hasLimit = true;
+        lastValue = toNumber(engine.evaluate(until));
         endless = true;
     }
+    const LoopLimit limit(lastValue);
     if (!counter.isEmpty()) {
         const double first = !from.isEmpty() ? toNumber(engine.evaluate(from))
                                              : toNumber(getVariable(engine, counter).value);
@@ -217,15 +233,16 @@ void repeat(LineRecord &line, Engine &engine)
         if (!counter.isEmpty()) {
             // A plain counter is found once for reading and counting on.
             Variable *plain = counterKey ? findVariableByKey(engine, *counterKey) : nullptr;
-            double value;
+            bool last;
             if (plain) {
-                value = countOn(*plain);
+                last = countOn(*plain, limit);
             } else {
                 const Variable *held = findVariable(engine, counter);
-                value = held ? held->number() : toNumber(getVariable(engine, counter).value);
+                const double value = held ? held->number() : toNumber(getVariable(engine, counter).value);
                 setVariableNumber(engine, counter, value + 1);
+                last = limit.reachedBy(value);
             }
-            if (hasLimit && value == limit)
+            if (last)
                 break;
         }
     }
