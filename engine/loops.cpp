@@ -70,18 +70,16 @@ std::optional<QVector<LineRecord>> inlineStatements(Engine &engine, const QStrin
 
 // The value after which a counted loop stops (〈…まで〉).
 struct LoopLimit {
-    bool set = false;
-    double value = 0;
+    std::optional<double> value;
     // The same as a whole number, for a counter that holds one; beyond every
     // such counter's reach when the limit is none.
     qint64 whole = WholeNumberLimit;
 
     explicit LoopLimit(std::optional<double> limit)
-        : set(limit.has_value()), value(limit.value_or(0)),
-          whole(limit && isPlainWhole(*limit) ? qint64(*limit) : WholeNumberLimit)
+        : value(limit), whole(limit && isPlainWhole(*limit) ? qint64(*limit) : WholeNumberLimit)
     {
     }
-    bool reachedBy(double counterValue) const { return set && counterValue == value; }
+    bool reachedBy(double counterValue) const { return value && counterValue == *value; }
 };
 
 // Counts a loop's counter on by one; true when the value it held was the

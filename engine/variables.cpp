@@ -462,15 +462,15 @@ Index readIndex(Engine &engine, const QString &indexText, bool wholeKey)
     const IndexForm &form = indexForms.get(indexText, spare, splitIndex);
     // Terms that are whole constants or variables holding whole numbers are
     // read as they stand, with nothing evaluated.
-    const double firstWhole = linkedPlainWhole(engine, form.first, form.firstLink);
-    const double secondWhole = form.second ? linkedPlainWhole(engine, *form.second, form.secondLink) : 0;
-    if (!std::isnan(firstWhole) && !std::isnan(secondWhole)) {
+    if (const double firstWhole = linkedPlainWhole(engine, form.first, form.firstLink); !std::isnan(firstWhole)) {
         index.first = qint64(firstWhole);
+        index.plain = true;
         if (form.second) {
             index.count = 2;
-            index.second = qint64(secondWhole);
+            const double secondWhole = linkedPlainWhole(engine, *form.second, form.secondLink);
+            index.plain = !std::isnan(secondWhole);
+            index.second = index.plain ? qint64(secondWhole) : toIndex(evaluateNumber(engine, *form.second));
         }
-        index.plain = true;
         return index;
     }
     const TermValue first = evaluateLinkedWithNumber(engine, form.first, form.firstLink);
