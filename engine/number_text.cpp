@@ -200,23 +200,25 @@ std::optional<double> parseNumericText(QStringView text)
 }
 
 // The leading number of a text: blanks anywhere are skipped, reading stops
-// at the first character that cannot continue the number.
+// at the first character that cannot continue the number. Full-width
+// characters are read as their ASCII forms, one by one as they are reached:
+// a long text that is no number costs no more than its first characters.
 static double leadingNumber(const QString &text)
 {
     std::string buffer;
     qsizetype i = 0;
     const qsizetype n = text.size();
+    auto at = [&](qsizetype k) { return k < n ? narrowChar(text[k].unicode()) : u'\0'; };
     auto skip = [&] {
-        while (i < n && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n'))
+        while (at(i) == u' ' || at(i) == u'\t' || at(i) == u'\n')
             ++i;
     };
-    auto at = [&](qsizetype k) { return k < n ? text[k].unicode() : u'\0'; };
     skip();
     if (at(i) == u'-' || at(i) == u'+')
         buffer += char(at(i++));
     skip();
     if (at(i) == u'&') {
-        QString rest = text.mid(i);
+        QString rest = narrowAscii(text.mid(i));
         rest.remove(u' ');
         Reader r(rest);
         const auto value = readPrefixed(r);
@@ -233,7 +235,7 @@ static double leadingNumber(const QString &text)
         } else if ((c == u'E' || c == u'e' || c == u'D' || c == u'd') && !exponent) {
             exponent = true, buffer += 'e';
             qsizetype k = i + 1;
-            while (k < n && text[k] == u' ')
+            while (at(k) == u' ')
                 ++k;
             if (at(k) == u'+' || at(k) == u'-')
                 buffer += char(at(k)), i = k;
@@ -258,7 +260,7 @@ double toNumber(const QString &text)
 {
     if (const auto value = parseNumericText(text))
         return *value;
-    return leadingNumber(narrowAscii(text));
+    return leadingNumber(text);
 }
 
 qsizetype wholeNumberText(qint64 value, char16_t *buffer)

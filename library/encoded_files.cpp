@@ -100,7 +100,7 @@ bool writeEncodedFile(const QString &text, int code, const QString &path)
     return file.commit();
 }
 
-QByteArray encodeDefaultText(const QString &text)
+QByteArray encodeDefaultText(QStringView text)
 {
     return text.toUtf8();
 }

@@ -38,7 +38,7 @@ bool writeEncodedFile(const QString &text, int code, const QString &path);
 
 // Text files without a named encoding: written as UTF-8, read with the
 // detection of code 0.
-QByteArray encodeDefaultText(const QString &text);
+QByteArray encodeDefaultText(QStringView text);
 QString decodeDefaultText(const QByteArray &bytes);
 
 // A script's path as the system takes it ("\" becomes "/").

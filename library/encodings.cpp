@@ -147,6 +147,8 @@ QChar jisRowCellChar(int row, int cell)
 template <typename Container>
 class UnitWriter {
 public:
+    using Unit = std::remove_pointer_t<decltype(std::declval<Container &>().data())>;
+
     explicit UnitWriter(qsizetype most)
     {
         out_.resize(most);
@@ -158,6 +160,12 @@ public:
         for (const QChar c : text)
             put(c.unicode());
     }
+    // For a long loop: the place of the next unit, kept by the loop in a
+    // variable of its own and handed back when it is done. (A byte written
+    // through the writer's own pointer might be that pointer, for all the
+    // compiler knows, so it would read the pointer again after each byte.)
+    Unit *cursor() const { return next_; }
+    void moveTo(Unit *next) { next_ = next; }
     Container finish()
     {
         out_.truncate(next_ - begin_);
@@ -166,7 +174,6 @@ public:
     }
 
 private:
-    using Unit = std::remove_pointer_t<decltype(std::declval<Container &>().data())>;
     Container out_;
     Unit *begin_ = nullptr;
     Unit *next_ = nullptr;
@@ -196,21 +203,23 @@ quint16 transferablePair(unsigned lead, unsigned trail)
 
 bool isCodePageLeadByte(unsigned char byte) { return isLead(byte); }
 
-QByteArray toCodePage(const QString &text)
+QByteArray toCodePage(QStringView text)
 {
     const CodePageTables &t = tables();
     UnitWriter<QByteArray> out(text.size() * 2);
+    char *next = out.cursor();
     for (const QChar c : text) {
         const quint16 code = t.code[c.unicode()];
         if (code == Unmapped) {
-            out.put(QuestionMark);
+            *next++ = char(QuestionMark);
         } else if (code > 0xFF) {
-            out.put(code >> 8);
-            out.put(code & 0xFF);
+            *next++ = char(code >> 8);
+            *next++ = char(code & 0xFF);
         } else {
-            out.put(code);
+            *next++ = char(code);
         }
     }
+    out.moveTo(next);
     return out.finish();
 }
 
@@ -477,50 +486,60 @@ QString decodeJis(const QByteArray &bytes)
 
 // --- UTF-8 and UTF-16LE -------------------------------------------------------------
 
-QByteArray encodeUtf8(const QString &text)
+QByteArray encodeUtf8(QStringView text)
 {
     const qsizetype n = text.size();
     UnitWriter<QByteArray> out(n * 3);
+    char *next = out.cursor();
     for (qsizetype i = 0; i < n; ++i) {
         char32_t c = text[i].unicode();
+        if (c < 0x80) {
+            *next++ = char(c);
+            continue;
+        }
         if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
             c = QChar::surrogateToUcs4(char16_t(c), text[i + 1].unicode());
             ++i;
         } else if (QChar::isSurrogate(c)) {
             c = 0xFFFD;  // half a pair is no character
         }
-        if (c < 0x80) {
-            out.put(c);
-        } else if (c < 0x800) {
-            out.put(0xC0 | c >> 6);
-            out.put(0x80 | (c & 0x3F));
+        if (c < 0x800) {
+            *next++ = char(0xC0 | c >> 6);
         } else if (c < 0x10000) {
-            out.put(0xE0 | c >> 12);
-            out.put(0x80 | ((c >> 6) & 0x3F));
-            out.put(0x80 | (c & 0x3F));
+            *next++ = char(0xE0 | c >> 12);
+            *next++ = char(0x80 | ((c >> 6) & 0x3F));
         } else {
-            out.put(0xF0 | c >> 18);
-            out.put(0x80 | ((c >> 12) & 0x3F));
-            out.put(0x80 | ((c >> 6) & 0x3F));
-            out.put(0x80 | (c & 0x3F));
+            *next++ = char(0xF0 | c >> 18);
+            *next++ = char(0x80 | ((c >> 12) & 0x3F));
+            *next++ = char(0x80 | ((c >> 6) & 0x3F));
         }
+        *next++ = char(0x80 | (c & 0x3F));
     }
+    out.moveTo(next);
     return out.finish();
 }
 
 QString decodeUtf8(const QByteArray &bytes, const QString &replacement)
 {
     const qsizetype n = bytes.size();
-    auto at = [&](qsizetype k) { return k < n ? unsigned(uchar(bytes[k])) : 0u; };
+    const uchar *data = reinterpret_cast<const uchar *>(bytes.constData());
+    auto at = [&](qsizetype k) { return k < n ? unsigned(data[k]) : 0u; };
     auto inRange = [](unsigned b, unsigned low, unsigned high) { return b >= low && b <= high; };
     UnitWriter<QString> out(n * std::max<qsizetype>(1, replacement.size()));
     for (qsizetype i = 0; i < n;) {
-        const unsigned b = at(i);
-        const unsigned b1 = at(i + 1), b2 = at(i + 2), b3 = at(i + 3);
+        const unsigned b = data[i];
         if (b < 0x80) {
             out.put(b);
             ++i;
-        } else if (inRange(b, 0xC2, 0xDF) && inRange(b1, 0x80, 0xBF)) {
+            continue;
+        }
+        unsigned b1, b2, b3;
+        if (n - i >= 4) {
+            b1 = data[i + 1], b2 = data[i + 2], b3 = data[i + 3];
+        } else {
+            b1 = at(i + 1), b2 = at(i + 2), b3 = at(i + 3);
+        }
+        if (inRange(b, 0xC2, 0xDF) && inRange(b1, 0x80, 0xBF)) {
             out.put((b & 0x1F) << 6 | (b1 & 0x3F));
             i += 2;
         } else if (inRange(b, 0xE0, 0xEF)

@@ -13,7 +13,7 @@ namespace orvel {
 // --- the code page (CP932) ----------------------------------------------
 
 // The CP932 bytes of a text; a code unit the code page lacks becomes "?".
-QByteArray toCodePage(const QString &text);
+QByteArray toCodePage(QStringView text);
 // The text of CP932 bytes. A lead byte without a valid trail byte, and a
 // pair the code page does not define, become "・" (U+30FB). The single
 // bytes 0x80, 0xA0 and 0xFD..0xFF stand for U+0080 and U+F8F0..U+F8F3, so
@@ -66,7 +66,7 @@ QString decodeJis(const QByteArray &bytes);
 
 // Standard UTF-8: a surrogate pair (a character beyond the basic plane)
 // takes four bytes; half a pair alone becomes U+FFFD.
-QByteArray encodeUtf8(const QString &text);
+QByteArray encodeUtf8(QStringView text);
 // Decodes well-formed sequences of one to four bytes (four-byte ones
 // become surrogate pairs); every byte that starts no such sequence
 // (overlong forms and encoded surrogate halves included) is skipped, with

@@ -108,9 +108,11 @@ bool writablePath(Engine &engine, const QString &path, const QString &local)
     return true;
 }
 
-// Replaces the file with `bytes`. The bytes go to a new file beside it,
+// Replaces the file with what `write` writes to the device it is given
+// (true when all of it went). It goes to a new file beside the old one,
 // which takes the old one's place only once it is complete.
-void replaceFile(Engine &engine, const QString &path, const QByteArray &bytes)
+template <typename Write>
+void replaceFileWith(Engine &engine, const QString &path, Write &&write)
 {
     const QString local = systemFilePath(path);
     if (!writablePath(engine, path, local))
@@ -120,7 +122,7 @@ void replaceFile(Engine &engine, const QString &path, const QByteArray &bytes)
         engine.reportError(202, box::IconError, path);
         return;
     }
-    if (file.write(bytes) != bytes.size()) {
+    if (!write(file)) {
         const QString problem = file.errorString();
         file.cancelWriting();
         engine.reportError(203, box::IconError, problem);
@@ -128,6 +130,42 @@ void replaceFile(Engine &engine, const QString &path, const QByteArray &bytes)
     }
     if (!file.commit())
         engine.reportError(203, box::IconError, file.errorString());
+}
+
+void replaceFile(Engine &engine, const QString &path, const QByteArray &bytes)
+{
+    replaceFileWith(engine, path, [&bytes](QIODevice &file) { return file.write(bytes) == bytes.size(); });
+}
+
+// An encoding whose bytes for a text are those of its pieces one after
+// another, wherever it is cut between two characters.
+using PieceEncoding = QByteArray (*)(QStringView);
+
+// Writes `text` in `encoding` a piece at a time, so that the bytes of a
+// long text are never all made at once. A piece never ends between the
+// halves of a surrogate pair.
+bool writeEncoded(QIODevice &file, QStringView text, PieceEncoding encoding)
+{
+    constexpr qsizetype PieceLength = 256 * 1024;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype end = std::min(text.size(), at + PieceLength);
+        if (end < text.size() && text[end - 1].isHighSurrogate())
+            ++end;
+        const QByteArray bytes = encoding(text.sliced(at, end - at));
+        if (file.write(bytes) != bytes.size())
+            return false;
+        at = end;
+    }
+    return true;
+}
+
+// Replaces the file with `text` and then `tail`, both in `encoding`.
+void replaceFileEncoded(Engine &engine, const QString &path, QStringView text, QStringView tail,
+                        PieceEncoding encoding)
+{
+    replaceFileWith(engine, path, [&](QIODevice &file) {
+        return writeEncoded(file, text, encoding) && writeEncoded(file, tail, encoding);
+    });
 }
 
 void appendBytes(Engine &engine, const QString &path, const QByteArray &bytes)
@@ -374,19 +412,26 @@ void saveFile(LineRecord &line, Engine &engine)
     if (isCsvName(path))
         content = tableToCsv(content);
 
-    QByteArray bytes;
+    // The common encodings are written a piece at a time, the rest whole.
     if (kind.isEmpty()) {
-        bytes = encodeDefaultText(content + LineBreak);
-    } else if (kind == u"ＥＵＣ") {
+        replaceFileEncoded(engine, path, content, LineBreak, encodeDefaultText);
+        return;
+    }
+    if (isShiftJisKind(kind)) {
+        replaceFileEncoded(engine, path, content, LineBreak, toCodePage);
+        return;
+    }
+    if (kind == u"ＵＴＦ８" || kind == u"ＵＴＦ－８") {
+        replaceFileEncoded(engine, path, content, {}, encodeUtf8);
+        return;
+    }
+    QByteArray bytes;
+    if (kind == u"ＥＵＣ") {
         bytes = encodeFileText(content, 0);
     } else if (kind == u"ＪＩＳ") {
         bytes = encodeFileText(content, 1);
-    } else if (kind == u"ＵＴＦ８" || kind == u"ＵＴＦ－８") {
-        bytes = encodeFileText(content, 2);
     } else if (kind == u"ＵＮＩＣＯＤＥ") {
         bytes = encodeFileText(content, 3);
-    } else if (isShiftJisKind(kind)) {
-        bytes = toCodePage(content + LineBreak);
     } else if (kind == u"バイナリ") {
         // The list is checked before the file is touched.
         const std::optional<QByteArray> list = byteListOrReport(engine, content);

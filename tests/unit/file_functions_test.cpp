@@ -467,6 +467,32 @@ TEST(Saving, EncodingsAndByteLists)
     EXPECT_EQ(s.eval(u"開け（"_s + s.lit(QStringLiteral("back.txt")) + u"）"_s), QStringLiteral("abc\r\n"));
 }
 
+// A long text is written a piece at a time: the file holds the same bytes
+// as the whole text encoded at once, also where a surrogate pair lies
+// across the place a piece would end.
+TEST(Saving, LongTextsComeOutWhole)
+{
+    Sandbox s;
+    const QString text = QString(262143, QChar(u'あ')) + q(u"\U0001F600end");
+    s.write(QStringLiteral("long.txt"), text.toUtf8());
+    const struct {
+        const char *name;
+        const char16_t *kind;
+        QByteArray bytes;
+    } saves[] = {
+        {"plain.txt", u"", text.toUtf8() + "\r\n"},
+        {"u8.txt", u"utf8", encodeUtf8(text)},
+        {"sjis.txt", u"ＳＪＩＳ", toCodePage(text) + "\r\n"},
+    };
+    for (const auto &c : saves) {
+        const QString with = q(c.kind).isEmpty() ? QString() : u'「' + q(c.kind) + u"」で"_s;
+        s.run({u"文は 開け（"_s + s.lit(QStringLiteral("long.txt")) + u",「utf8」）"_s,
+               u"文を"_s + s.lit(QLatin1String(c.name)) + u"へ"_s + with + u"保存"_s});
+        EXPECT_TRUE(s.read(QLatin1String(c.name)) == c.bytes) << c.name;
+        EXPECT_EQ(s.boxCount(), 0u) << s.t.user.texts().join(u'|').toStdString();
+    }
+}
+
 TEST(Saving, ABadByteListLeavesTheFileUntouched)
 {
     Sandbox s;

@@ -55,6 +55,8 @@ TEST(NumberText, ToNumberReadsTheLeadingNumberOfOtherTexts)
         {u" - 1 2x", -12}, {u"&H1Fz", 31},     {u"1.5e2x", 150},  {u"1e", 1},
         {u"3.14.15", 3.14}, {u"-", 0},         {u"1,5a", 1},      {u"７円", 7},
         {u"(5)", -5},      {u"e5", 0},         {u"+.5kg", 0.5},   {u"1\n2z", 12},
+        // full-width signs, blanks, exponents and prefixes read as ASCII
+        {u"　－　１２ｘ", -12}, {u"１Ｅ　＋２ｚ", 100}, {u"＆Ｈ１Ｆｚ", 31},
     };
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(toNumber(q(c.text)), c.value) << q(c.text).toStdString();
