@@ -334,6 +334,13 @@ bool compareWithForm(Engine &engine, const TermValue &left, const QString &right
         if (const auto result = relation(code, *left.number, double(*form.whole)))
             return *result;
     }
+    // A text that is no number (nor empty, which counts as 0) is equal to
+    // another only when both hold the same characters: against a join, the
+    // joined parts are compared where they are.
+    if ((code == cmp::Equal || code == cmp::NotEqual) && !left.number && !left.written.isEmpty()) {
+        if (const std::optional<bool> same = joinEquals(engine, right, left.written))
+            return *same == (code == cmp::Equal);
+    }
     const TermValue r = evaluateWithNumber(engine, right);
     if (leftWhole && plainWhole(r)) {
         if (const auto result = relation(code, *left.number, *r.number))

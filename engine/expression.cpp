@@ -409,6 +409,18 @@ QString evaluateTerm(Engine &engine, const QString &term)
     return evaluateForm(engine, termForm(term, spare));
 }
 
+std::optional<bool> joinEquals(Engine &engine, const QString &term, QStringView text)
+{
+    FormSpare<TermForm> spare;
+    const TermForm &form = termForm(term, spare);
+    if (form.kind != TermKind::Join)
+        return std::nullopt;
+    FormSpare<TermForm> leftSpare, rightSpare;
+    const QString head = evaluateForm(engine, partForm(form.left, form.leftForm, leftSpare));
+    const QString tail = evaluateForm(engine, partForm(form.right, form.rightForm, rightSpare));
+    return text.size() == head.size() + tail.size() && text.startsWith(head) && text.sliced(head.size()) == tail;
+}
+
 const QString &evaluateTermHeld(Engine &engine, const QString &term, QString &spare)
 {
     FormSpare<TermForm> formSpare;

@@ -21,6 +21,12 @@ QString evaluateTerm(Engine &engine, const QString &term);
 // then what is returned.
 const QString &evaluateTermHeld(Engine &engine, const QString &term, QString &spare);
 
+// When `term` joins two texts (X＆Y): whether `text` is what it stands for,
+// found without the joined text being made (its parts are evaluated as the
+// join's own evaluation does). nullopt for any other term, which is then
+// not evaluated.
+std::optional<bool> joinEquals(Engine &engine, const QString &term, QStringView text);
+
 // The value of a term read as a number for calculation (toNumber of its
 // value), without making its text when it names a variable.
 double evaluateNumber(Engine &engine, const QString &term);

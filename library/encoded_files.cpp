@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cstring>
+
 namespace orvel {
 
 QString systemFilePath(const QString &path)
@@ -63,12 +65,50 @@ QString readEncodedFile(Engine &engine, const QString &path, int code)
         engine.reportError(210, box::IconWarning, path);
         return {};
     }
+    if (code == encoding::Utf8) {
+        const std::optional<QString> text = readDecoded(file, [](QString &text, QByteArrayView bytes, bool last) {
+            return appendUtf8(text, bytes, last);
+        });
+        if (!text) {
+            engine.reportError(210, box::IconWarning, path);
+            return {};
+        }
+        return lineFeedsToCrLf(*text);
+    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         engine.reportError(210, box::IconWarning, path);
         return {};
     }
     return decodeFileBytes(bytes, code);
+}
+
+std::optional<QString> readDecoded(QIODevice &file, PieceDecoder decode)
+{
+    constexpr qsizetype PieceBytes = 1024 * 1024;
+    // A character cut off at the end of a piece has at most this many
+    // bytes there, and they are read again at the start of the next.
+    constexpr qsizetype MostCarried = 3;
+    QString text;
+    // Each byte gives at most one character: the text grows in place.
+    if (!file.isSequential())
+        text.reserve(file.size() - file.pos());
+    QByteArray piece(PieceBytes + MostCarried, Qt::Uninitialized);
+    qsizetype carried = 0;
+    while (true) {
+        const qint64 got = file.read(piece.data() + carried, PieceBytes);
+        if (got < 0)
+            return std::nullopt;
+        const qsizetype size = carried + qsizetype(got);
+        const bool last = got == 0;
+        const qsizetype used = decode(text, QByteArrayView(piece.constData(), size), last);
+        if (last)
+            break;
+        carried = size - used;
+        std::memmove(piece.data(), piece.constData() + used, size_t(carried));
+    }
+    text.squeeze();
+    return text;
 }
 
 QByteArray encodeFileText(const QString &text, int code)

@@ -12,6 +12,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
+
+class QIODevice;
 
 namespace orvel {
 
@@ -21,6 +24,14 @@ class Engine;
 // 201 (other codes), any other read failure 210, all with the warning icon;
 // the result is then empty.
 QString readEncodedFile(Engine &engine, const QString &path, int code);
+
+// Decodes one piece of a longer run of bytes onto the end of a text, as
+// appendUtf8 and appendFromCodePage do; returns how many bytes it used.
+using PieceDecoder = qsizetype (*)(QString &text, QByteArrayView bytes, bool last);
+
+// Reads the rest of an open file and decodes it a piece at a time, so that
+// its bytes are never all held at once; nullopt when reading fails.
+std::optional<QString> readDecoded(QIODevice &file, PieceDecoder decode);
 
 // Decodes the bytes of a file as readEncodedFile does. A zero byte inside
 // the bytes ends EUC-JP and JIS text; the text of a file never gains a

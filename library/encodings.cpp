@@ -149,10 +149,14 @@ class UnitWriter {
 public:
     using Unit = std::remove_pointer_t<decltype(std::declval<Container &>().data())>;
 
-    explicit UnitWriter(qsizetype most)
+    explicit UnitWriter(qsizetype most) : UnitWriter(Container(), most) {}
+    // Writes after what `start` holds already.
+    UnitWriter(Container &&start, qsizetype most) : out_(std::move(start))
     {
-        out_.resize(most);
-        begin_ = next_ = out_.data();
+        const qsizetype held = out_.size();
+        out_.resize(held + most);
+        begin_ = out_.data();
+        next_ = begin_ + held;
     }
     void put(unsigned unit) { *next_++ = Unit(char16_t(unit)); }
     void put(const QString &text)
@@ -168,8 +172,15 @@ public:
     void moveTo(Unit *next) { next_ = next; }
     Container finish()
     {
+        Container out = finishPiece();
+        out.squeeze();
+        return out;
+    }
+    // The same for one piece of a longer whole: the room made stays, for
+    // the pieces after it.
+    Container finishPiece()
+    {
         out_.truncate(next_ - begin_);
-        out_.squeeze();
         return std::move(out_);
     }
 
@@ -223,26 +234,39 @@ QByteArray toCodePage(QStringView text)
     return out.finish();
 }
 
-QString fromCodePage(const QByteArray &bytes)
+qsizetype appendFromCodePage(QString &text, QByteArrayView bytes, bool last)
 {
     const CodePageTables &t = tables();
     const qsizetype n = bytes.size();
-    UnitWriter<QString> out(n);
-    for (qsizetype i = 0; i < n;) {
-        const unsigned b = uchar(bytes[i]);
+    const uchar *data = reinterpret_cast<const uchar *>(bytes.data());
+    UnitWriter<QString> out(std::move(text), n);
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned b = data[i];
         if (!isLead(b)) {
             out.put(t.single[b]);
             ++i;
-        } else if (i + 1 < n && isTrail(uchar(bytes[i + 1]))) {
-            const char16_t u = t.pair[b << 8 | uchar(bytes[i + 1])];
+        } else if (i + 1 < n && isTrail(data[i + 1])) {
+            const char16_t u = t.pair[b << 8 | data[i + 1]];
             out.put(u == Unmapped ? MiddleDot : u);
             i += 2;
+        } else if (i + 1 == n && !last) {
+            break;  // the trail byte comes with the next piece
         } else {
             out.put(MiddleDot);
             ++i;
         }
     }
-    return out.finish();
+    text = out.finishPiece();
+    return i;
+}
+
+QString fromCodePage(const QByteArray &bytes)
+{
+    QString text;
+    appendFromCodePage(text, bytes, true);
+    text.squeeze();
+    return text;
 }
 
 quint16 codePageCode(QChar c)
@@ -519,14 +543,17 @@ QByteArray encodeUtf8(QStringView text)
     return out.finish();
 }
 
-QString decodeUtf8(const QByteArray &bytes, const QString &replacement)
+qsizetype appendUtf8(QString &text, QByteArrayView bytes, bool last, const QString &replacement)
 {
     const qsizetype n = bytes.size();
-    const uchar *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const uchar *data = reinterpret_cast<const uchar *>(bytes.data());
     auto at = [&](qsizetype k) { return k < n ? unsigned(data[k]) : 0u; };
     auto inRange = [](unsigned b, unsigned low, unsigned high) { return b >= low && b <= high; };
-    UnitWriter<QString> out(n * std::max<qsizetype>(1, replacement.size()));
-    for (qsizetype i = 0; i < n;) {
+    // How many bytes a sequence that starts with `b` may take.
+    auto lengthFrom = [&](unsigned b) { return b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2; };
+    UnitWriter<QString> out(std::move(text), n * std::max<qsizetype>(1, replacement.size()));
+    qsizetype i = 0;
+    while (i < n) {
         const unsigned b = data[i];
         if (b < 0x80) {
             out.put(b);
@@ -536,6 +563,8 @@ QString decodeUtf8(const QByteArray &bytes, const QString &replacement)
         unsigned b1, b2, b3;
         if (n - i >= 4) {
             b1 = data[i + 1], b2 = data[i + 2], b3 = data[i + 3];
+        } else if (!last && inRange(b, 0xC2, 0xF4) && n - i < lengthFrom(b)) {
+            break;  // the rest of the sequence comes with the next piece
         } else {
             b1 = at(i + 1), b2 = at(i + 2), b3 = at(i + 3);
         }
@@ -561,7 +590,16 @@ QString decodeUtf8(const QByteArray &bytes, const QString &replacement)
             ++i;
         }
     }
-    return out.finish();
+    text = out.finishPiece();
+    return i;
+}
+
+QString decodeUtf8(const QByteArray &bytes, const QString &replacement)
+{
+    QString text;
+    appendUtf8(text, bytes, true, replacement);
+    text.squeeze();
+    return text;
 }
 
 QByteArray encodeUtf16Le(const QString &text)

@@ -19,6 +19,10 @@ QByteArray toCodePage(QStringView text);
 // bytes 0x80, 0xA0 and 0xFD..0xFF stand for U+0080 and U+F8F0..U+F8F3, so
 // every single byte survives a round trip.
 QString fromCodePage(const QByteArray &bytes);
+// The same for one piece of a longer run of bytes, added to `text`. Unless
+// the piece is the `last`, a lead byte at its very end is left for the
+// next piece. Returns how many bytes were used.
+qsizetype appendFromCodePage(QString &text, QByteArrayView bytes, bool last);
 
 // True for the bytes that start a double-byte character.
 bool isCodePageLeadByte(unsigned char byte);
@@ -72,6 +76,10 @@ QByteArray encodeUtf8(QStringView text);
 // (overlong forms and encoded surrogate halves included) is skipped, with
 // `replacement` put in its place.
 QString decodeUtf8(const QByteArray &bytes, const QString &replacement = {});
+// The same for one piece of a longer run of bytes, added to `text`. Unless
+// the piece is the `last`, a sequence cut off by its end is left for the
+// next piece. Returns how many bytes were used.
+qsizetype appendUtf8(QString &text, QByteArrayView bytes, bool last, const QString &replacement = {});
 
 // The UTF-16LE bytes of a text, and the text of UTF-16LE bytes (an odd
 // last byte is dropped).

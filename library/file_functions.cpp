@@ -97,9 +97,10 @@ QString withCrLfLines(const QString &text)
     return out;
 }
 
-// The bytes of a file; a missing file reports 201 (204 for the name "0"),
-// any other failure 210.
-std::optional<QByteArray> readReporting(Engine &engine, const QString &path)
+// What `read` makes of the open file at `path`; a missing file reports 201
+// (204 for the name "0"), any other failure 210.
+template <typename Result, typename Read>
+std::optional<Result> readReporting(Engine &engine, const QString &path, Read &&read)
 {
     const QString local = systemFilePath(path);
     const QFileInfo info(local);
@@ -108,16 +109,23 @@ std::optional<QByteArray> readReporting(Engine &engine, const QString &path)
         return std::nullopt;
     }
     QFile file(local);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+    std::optional<Result> result;
+    if (!info.isDir() && file.open(QIODevice::ReadOnly))
+        result = read(file);
+    if (!result)
         engine.reportError(210, box::IconWarning, path);
-        return std::nullopt;
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        engine.reportError(210, box::IconWarning, path);
-        return std::nullopt;
-    }
-    return bytes;
+    return result;
+}
+
+// The bytes of a file, reported as above.
+std::optional<QByteArray> readReporting(Engine &engine, const QString &path)
+{
+    return readReporting<QByteArray>(engine, path, [](QFile &file) -> std::optional<QByteArray> {
+        QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return std::nullopt;
+        return bytes;
+    });
 }
 
 bool isShiftJisKind(const QString &kind)
@@ -153,14 +161,19 @@ QString readForScript(Engine &engine, const QString &path, const QString &kind)
     }
     if (const std::optional<int> code = encodedReadingCode(kind)) {
         text = readEncodedFile(engine, path, *code);
+    } else if (isShiftJisKind(kind)) {
+        const std::optional<QString> decoded = readReporting<QString>(
+            engine, path, [](QFile &file) { return readDecoded(file, appendFromCodePage); });
+        if (!decoded)
+            return {};
+        text = lineFeedsToCrLf(*decoded);
     } else {
+        // Without a kind: the system's text files (UTF-8, or a byte order
+        // mark, or CP932 from Windows).
         const std::optional<QByteArray> bytes = readReporting(engine, path);
         if (!bytes)
             return {};
-        // Without a kind: the system's text files (UTF-8, or a byte order
-        // mark, or CP932 from Windows).
-        text = isShiftJisKind(kind) ? lineFeedsToCrLf(fromCodePage(*bytes))
-                                    : decodeDefaultText(*bytes);
+        text = decodeDefaultText(*bytes);
     }
     text = withCrLfLines(text);
     if (path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))

@@ -372,6 +372,39 @@ TEST(ReadingFiles, KindsAndLineEnds)
     EXPECT_EQ(s.boxCount(), 0u) << s.t.user.texts().join(u'|').toStdString();
 }
 
+// Long files are read a megabyte at a time: a character whose bytes lie
+// across the end of a piece, and one cut off at the end of the file, read
+// as they do when the bytes are decoded whole.
+TEST(ReadingFiles, CharactersAcrossPiecesOfALongFile)
+{
+    Sandbox s;
+    const qsizetype piece = 1024 * 1024;
+    const auto ascii = [](qsizetype n) { return QByteArray(n, 'a'); };
+    const struct {
+        const char *name;
+        const char16_t *kind;
+        QByteArray bytes;
+        QString (*decode)(const QByteArray &);
+    } cases[] = {
+        {"u8-3.txt", u"utf8", ascii(piece - 1) + "\xE3\x81\x82\xF0\x9F\x98\x80x\xE3\x81",
+         [](const QByteArray &b) { return decodeUtf8(b); }},
+        {"u8-4.txt", u"utf8", ascii(piece - 2) + "\xF0\x9F\x98\x80\x80\xC3", [](const QByteArray &b) {
+             return decodeUtf8(b);
+         }},
+        {"sjis.txt", u"sjis", ascii(piece - 1) + "\x82\xA0" + "b\x82", fromCodePage},
+        {"sjis-bad.txt", u"sjis", ascii(piece - 1) + "\x82" + "\x0D\x0A", fromCodePage},
+    };
+    for (const auto &c : cases) {
+        s.write(QLatin1String(c.name), c.bytes);
+        const QString term = u"開け（"_s + s.lit(QLatin1String(c.name)) + u",「"_s + q(c.kind) + u"」）"_s;
+        const QString expected = c.decode(c.bytes);
+        const QString read = s.eval(term);
+        EXPECT_EQ(read.size(), expected.size()) << c.name;
+        EXPECT_TRUE(read == expected) << c.name << ": " << read.right(6).toStdString();
+    }
+    EXPECT_EQ(s.boxCount(), 0u) << s.t.user.texts().join(u'|').toStdString();
+}
+
 TEST(ReadingFiles, FailuresAreReported)
 {
     Sandbox s;
