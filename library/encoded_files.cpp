@@ -66,8 +66,8 @@ QString readEncodedFile(Engine &engine, const QString &path, int code)
         return {};
     }
     if (code == encoding::Utf8) {
-        const std::optional<QString> text = readDecoded(file, [](QString &text, QByteArrayView bytes, bool last) {
-            return appendUtf8(text, bytes, last);
+        const std::optional<QString> text = readDecoded(file, [](QString &into, QByteArrayView bytes, bool last) {
+            return appendUtf8(into, bytes, last);
         });
         if (!text) {
             engine.reportError(210, box::IconWarning, path);
