@@ -208,12 +208,6 @@ bool isCsvName(const QString &path)
     return path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
 }
 
-bool isShiftJisKind(const QString &kind)
-{
-    return kind == u"ＳＪＩＳ" || kind == u"ＳＨＩＦＴ－ＪＩＳ" || kind == u"ＳＨＩＦＴ＿ＪＩＳ"
-           || kind == u"ＣＰ９３２";
-}
-
 // The value of the で argument of the line, "" when it has none.
 QString withArgument(LineRecord &line, Engine &engine)
 {

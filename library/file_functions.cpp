@@ -128,12 +128,6 @@ std::optional<QByteArray> readReporting(Engine &engine, const QString &path)
     });
 }
 
-bool isShiftJisKind(const QString &kind)
-{
-    return kind == u"ＳＪＩＳ" || kind == u"ＳＨＩＦＴ－ＪＩＳ" || kind == u"ＳＨＩＦＴ＿ＪＩＳ"
-           || kind == u"ＣＰ９３２";
-}
-
 // The code of readEncodedFile for a normalised kind name; nullopt when the
 // kind names no such encoding.
 std::optional<int> encodedReadingCode(const QString &kind)
@@ -308,6 +302,12 @@ void registerFileFunctions(FunctionTable &table)
         {profileFolder, u"プロファイルフォルダ", 0},
     };
     registerRows(table, rows);
+}
+
+bool isShiftJisKind(const QString &kind)
+{
+    return kind == u"ＳＪＩＳ" || kind == u"ＳＨＩＦＴ－ＪＩＳ" || kind == u"ＳＨＩＦＴ＿ＪＩＳ"
+           || kind == u"ＣＰ９３２";
 }
 
 }  // namespace orvel

@@ -14,6 +14,10 @@ namespace orvel {
 
 void registerFileFunctions(FunctionTable &table);
 
+// True for the names of Shift-JIS (CP932) as a kind of text file, written
+// as normalizeKindName gives them.
+bool isShiftJisKind(const QString &kind);
+
 // --- file attributes -----------------------------------------------------------
 
 // Attribute bits as scripts name them: 1 read-only, 2 hidden, 4 system,
