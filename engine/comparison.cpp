@@ -240,6 +240,7 @@ struct RightForm {
     int rangeCode = -1;  // cmp::Between or cmp::EitherOf, -1 for neither
     QString low, high;  // the two terms of a range or choice
     std::optional<qint64> whole;  // the side is this whole number, written as a constant
+    bool join = false;            // the side joins two texts (X＆Y)
 };
 
 RightForm makeRightForm(const QString &right)
@@ -259,8 +260,10 @@ RightForm makeRightForm(const QString &right)
         form.high = right.mid(at + (from >= 0 ? 4 : 5));
         form.rangeCode = from >= 0 ? cmp::Between : cmp::EitherOf;
     }
-    if (!form.typeWord && form.rangeCode < 0)
+    if (!form.typeWord && form.rangeCode < 0) {
         form.whole = wholeConstant(right);
+        form.join = isJoin(right);
+    }
     return form;
 }
 
@@ -337,7 +340,7 @@ bool compareWithForm(Engine &engine, const TermValue &left, const QString &right
     // A text that is no number (nor empty, which counts as 0) is equal to
     // another only when both hold the same characters: against a join, the
     // joined parts are compared where they are.
-    if ((code == cmp::Equal || code == cmp::NotEqual) && !left.number && !left.written.isEmpty()) {
+    if (form.join && (code == cmp::Equal || code == cmp::NotEqual) && !left.number && !left.written.isEmpty()) {
         if (const std::optional<bool> same = joinEquals(engine, right, left.written))
             return *same == (code == cmp::Equal);
     }

@@ -351,6 +351,12 @@ std::optional<qint64> wholeConstant(const QString &term)
     return form.kind == TermKind::Constant ? form.whole : std::nullopt;
 }
 
+bool isJoin(const QString &term)
+{
+    FormSpare<TermForm> spare;
+    return termForm(term, spare).kind == TermKind::Join;
+}
+
 namespace {
 
 // The value of a plain name that no scope holds.

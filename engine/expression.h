@@ -74,6 +74,8 @@ const NameKey *plainNameKey(const QString &term);
 // The whole number `term` stands for when it is a constant whose text is
 // the one numberToText writes for it (〈12〉, not 〈012〉), else nullopt.
 std::optional<qint64> wholeConstant(const QString &term);
+// True when `term` joins two texts (X＆Y).
+bool isJoin(const QString &term);
 
 // True when evaluateTerm hands `term` to calculate: a character other than
 // the last is an operator outside 「」 and （）.

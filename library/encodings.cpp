@@ -550,7 +550,7 @@ qsizetype appendUtf8(QString &text, QByteArrayView bytes, bool last, const QStri
     auto at = [&](qsizetype k) { return k < n ? unsigned(data[k]) : 0u; };
     auto inRange = [](unsigned b, unsigned low, unsigned high) { return b >= low && b <= high; };
     // How many bytes a sequence that starts with `b` may take.
-    auto lengthFrom = [&](unsigned b) { return b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2; };
+    auto lengthFrom = [](unsigned b) { return b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2; };
     UnitWriter<QString> out(std::move(text), n * std::max<qsizetype>(1, replacement.size()));
     qsizetype i = 0;
     while (i < n) {
