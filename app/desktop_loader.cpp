@@ -8,7 +8,7 @@ namespace orvel {
 std::unique_ptr<DesktopSession> openDesktopSession(int &argc, char **argv, QString &error)
 {
     const auto open = moduleEntry<decltype(orvelOpenDesktopSession)>(
-        "lumora_desktop.so", ORVEL_DESKTOP_MODULE, "orvelOpenDesktopSession", &error);
+        "lumora_desktop.so", "orvelOpenDesktopSession", &error);
     if (!open)
         return nullptr;
     return std::unique_ptr<DesktopSession>(open(&argc, argv));

@@ -6,7 +6,6 @@
 #include "packer.h"
 #include "engine/engine.h"
 #include "engine/keyed_table.h"
-#include "engine/memory_ahead.h"
 #include "engine/package.h"
 #include "engine/resource_tables.h"
 #include "engine/script_text.h"
@@ -191,7 +190,6 @@ int endConsoleRun(int status)
 
 int main(int argc, char **argv)
 {
-    prepareHeap();
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);

@@ -98,27 +98,6 @@ std::vector<quint64> entriesTagged(QByteArrayView image, const DynamicEntries &e
 }
 
 constexpr quint64 NeededTag = 1;
-constexpr quint64 AuditTag = 0x6ffffefc;
-
-// The image without the entry that names an audit module, its later
-// entries moved up one place. lumora's start helper is such a module, and
-// it lies beside lumora, not beside a packaged program, where the system
-// would complain of its absence on every start.
-QByteArray withoutAuditModule(QByteArray image)
-{
-    const std::optional<DynamicEntries> entries = dynamicEntries(image);
-    if (!entries)
-        return image;
-    const std::vector<quint64> audit = entriesTagged(image, *entries, AuditTag);
-    if (audit.empty())
-        return image;
-    const quint64 at = audit.front();
-    char *data = image.data();
-    std::memmove(data + at, data + at + 16, size_t(entries->end - at - 16));
-    std::fill(data + entries->end - 16, data + entries->end, '\0');
-    return image;
-}
-
 }  // namespace
 
 QStringList neededLibraries(QByteArrayView image)
@@ -155,7 +134,7 @@ int packProgram(const QString &script, const QString &output, const QStringList 
         return fail(QStringLiteral("cannot find where this program's image ends"));
 
     // A packaged lumora packs a plain copy of itself: the image only.
-    QByteArray packaged = withoutAuditModule(selfBytes.first(qsizetype(imageEnd)));
+    QByteArray packaged = selfBytes.first(qsizetype(imageEnd));
     packaged += encodePackageHeader(*program);
     QSet<QString> names;
     for (const QString &path : files) {

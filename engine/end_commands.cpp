@@ -17,7 +17,7 @@ bool closeWindowTitled(const QString &title)
     if (title.isEmpty() || qEnvironmentVariableIsEmpty("DISPLAY"))
         return false;
     static const auto close = moduleEntry<decltype(orvelCloseX11WindowTitled)>(
-        "lumora_x11.so", ORVEL_X11_MODULE, "orvelCloseX11WindowTitled");
+        "lumora_x11.so", "orvelCloseX11WindowTitled");
     return close && close(title.toUtf8().constData());
 }
 

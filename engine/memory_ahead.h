@@ -1,11 +1,9 @@
-// Fresh memory made ready at once: the heap as a run starts, and the
-// growth of large buffers (the text of a long array and the index of its
-// fields, a text added to again and again).
+// Fresh memory made ready at once for the growth of large buffers (the
+// text of a long array and the index of its fields, a text added to again
+// and again).
 //
-// The first touch of each fresh page of memory traps into the kernel, and
-// under virtualisation that trap costs several times what the kernel's own
-// work for the page does. The heap is therefore backed by large pages where
-// the system offers them. And a buffer that grows to megabytes by doubling
+// The first touch of each fresh page of memory traps into the kernel. A
+// buffer that grows to megabytes by doubling
 // would touch every page of each new block one by one: here a block that
 // large is taken fresh, its pages are asked of the kernel in one call, and
 // only then are the old contents copied in.
@@ -22,19 +20,6 @@ namespace orvel {
 
 // Below this many bytes a buffer grows the ordinary way.
 inline constexpr std::size_t LargeBufferBytes = 64 * 1024;
-
-// Sets the heap up for a run, once, at start:
-// - Large texts are a script's everyday work (a file read whole, a text
-//   built up): their blocks come from the heap, and up to 256 MB freed at
-//   its top is kept for the next ones, instead of each being mapped afresh
-//   and paid for again page by page.
-// - The first 256 MB of the heap are backed by large pages where the
-//   system offers them on request (transparent huge pages): a run then
-//   pays one fault for each 2 MB of heap it uses instead of one for each
-//   4 KB.
-// Under another allocator than the C library's, or without large pages,
-// the part that does not apply changes nothing.
-void prepareHeap();
 
 // Asks the kernel for every page that [begin, begin + bytes) touches, made
 // writable now. A kernel that cannot do so leaves them to be touched later.

@@ -1,36 +1,66 @@
-// Finding a module's entry: dlopen beside the executable, then at the
-// place the build gave.
+// Finding a module's entry in lumora's own library folder, after checking
+// that nobody else could have put or changed the module there.
 #include "module_loader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringList>
+#include <cerrno>
+#include <cstring>
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvel {
 
 namespace {
 
-QStringList modulePlaces(const char *fileName, const char *buildPath)
+// Why `path` may not be loaded from, or "" when it may: it must belong to
+// this user or to root, and nobody else may write to it.
+QString distrust(const QString &path)
 {
-    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    QStringList places;
-    if (!exe.isEmpty())
-        places << QFileInfo(exe).absolutePath() + u'/' + QString::fromUtf8(fileName);
-    places << QString::fromUtf8(buildPath);
-    return places;
+    struct stat status;
+    if (stat(QFile::encodeName(path).constData(), &status) != 0)
+        return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(strerror(errno)));
+    if (status.st_uid != 0 && status.st_uid != geteuid())
+        return QStringLiteral("%1 belongs to another user").arg(path);
+    if (status.st_mode & (S_IWGRP | S_IWOTH))
+        return QStringLiteral("%1 can be written by other users").arg(path);
+    return {};
 }
 
 }  // namespace
 
-void *moduleEntryAddress(const char *fileName, const char *buildPath, const char *entryName,
-                         QString *error)
+QStringList moduleFolders()
 {
+    QStringList folders;
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    if (!program.isEmpty()) {
+        const QString programFolder = QFileInfo(program).absolutePath();
+        folders << programFolder + QStringLiteral("/lib/lumora")
+                << QDir::cleanPath(programFolder + QStringLiteral("/../lib/lumora"));
+    }
+    folders << QStringLiteral(ORVEL_BUILD_MODULE_DIR) << QStringLiteral(ORVEL_INSTALL_MODULE_DIR);
+    folders.removeDuplicates();
+    return folders;
+}
+
+void *moduleEntryIn(const QStringList &folders, const char *fileName, const char *entryName,
+                    QString *error)
+{
+    const QString name = QString::fromUtf8(fileName);
     QString reason;
-    for (const QString &place : modulePlaces(fileName, buildPath)) {
-        if (!QFileInfo::exists(place))
+    for (const QString &place : folders) {
+        const QString folder = QFileInfo(place).canonicalFilePath();
+        if (folder.isEmpty() || !QFileInfo::exists(folder + u'/' + name))
             continue;
-        void *module = dlopen(QFile::encodeName(place).constData(), RTLD_NOW | RTLD_LOCAL);
+        const QString file = QFileInfo(folder + u'/' + name).canonicalFilePath();
+        reason = distrust(folder);
+        if (reason.isEmpty())
+            reason = distrust(file);
+        if (!reason.isEmpty())
+            continue;
+        void *module = dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL);
         void *entry = module ? dlsym(module, entryName) : nullptr;
         if (entry) {
             if (error)
@@ -40,8 +70,7 @@ void *moduleEntryAddress(const char *fileName, const char *buildPath, const char
         reason = QString::fromLocal8Bit(dlerror());
     }
     if (error)
-        *error = reason.isEmpty() ? QStringLiteral("%1 was not found").arg(QString::fromUtf8(fileName))
-                                  : reason;
+        *error = reason.isEmpty() ? QStringLiteral("%1 was not found").arg(name) : reason;
     return nullptr;
 }
 

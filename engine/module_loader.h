@@ -1,26 +1,37 @@
-// Modules: small libraries beside the program that carry what only a few
-// runs need (the desktop, logind over D-Bus, Xlib), so that ordinary runs
+// Modules: small libraries of lumora's own that carry what only a few runs
+// need (the desktop, logind over D-Bus, Xlib, MeCab), so that ordinary runs
 // start without loading those libraries. Each module has one entry
 // function, found here by its name.
+//
+// Modules come only from lumora's own library folder: lib/lumora beside
+// the program's real location, or one level up (an installed lumora in
+// bin/), else the folders the build and the install prefix gave. A folder
+// or file that someone other than its owner can write, or whose owner is
+// neither this user nor root, is never loaded from: a module planted beside
+// a program in a shared folder does not run.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace orvel {
 
-// The address of `entryName` in the module `fileName`, which is looked for
-// first beside the running executable, then at `buildPath` (where the
-// build put it). nullptr when neither place has it; then `error`, if
-// given, says why. A module once loaded stays loaded.
-void *moduleEntryAddress(const char *fileName, const char *buildPath, const char *entryName,
-                         QString *error = nullptr);
+// The folders modules are looked for in, in order.
+QStringList moduleFolders();
 
-// The same, as a pointer to the entry's function type.
+// The address of `entryName` in the module `fileName` of the first of
+// `folders` that has it. nullptr when none has it, or the one that has it
+// may not be trusted; then `error`, if given, says why. A module once
+// loaded stays loaded.
+void *moduleEntryIn(const QStringList &folders, const char *fileName, const char *entryName,
+                    QString *error = nullptr);
+
+// The same, from lumora's own module folders, as a pointer to the entry's
+// function type.
 template <typename Function>
-Function *moduleEntry(const char *fileName, const char *buildPath, const char *entryName,
-                      QString *error = nullptr)
+Function *moduleEntry(const char *fileName, const char *entryName, QString *error = nullptr)
 {
-    return reinterpret_cast<Function *>(moduleEntryAddress(fileName, buildPath, entryName, error));
+    return reinterpret_cast<Function *>(moduleEntryIn(moduleFolders(), fileName, entryName, error));
 }
 
 }  // namespace orvel

@@ -52,7 +52,7 @@ std::unique_ptr<PowerSeam> makePowerSeam()
 bool LogindPower::request(PowerOperation operation)
 {
     static const auto send = moduleEntry<decltype(orvelRequestFromLogind)>(
-        "lumora_logind.so", ORVEL_LOGIND_MODULE, "orvelRequestFromLogind");
+        "lumora_logind.so", "orvelRequestFromLogind");
     return send && send(operation);
 }
 

@@ -8,7 +8,7 @@ namespace orvel {
 std::optional<QString> readingOf(const QString &text)
 {
     static const auto read =
-        moduleEntry<decltype(orvelReadingOf)>("lumora_mecab.so", ORVEL_MECAB_MODULE, "orvelReadingOf");
+        moduleEntry<decltype(orvelReadingOf)>("lumora_mecab.so", "orvelReadingOf");
     QString reading;
     if (!read || !read(text, &reading))
         return std::nullopt;

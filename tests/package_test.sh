@@ -39,9 +39,6 @@ printf '実行形式を表示\n' > "$work/src/other.kiv"
 run pack 0 "$lumora" --pack "$work/src/app.kiv" -o "$work/bin/app" "$work/src/sub/data.txt"
 has pack out "libQt6Core"
 [ -x "$work/bin/app" ] || failed "pack: the program is not executable"
-# lumora's start helper stays with lumora: the packaged program does not
-# name it, so that it starts without it wherever it is copied to.
-! readelf -d "$work/bin/app" | grep -q AUDIT || failed "pack: the program names an audit module"
 run pack-without-output 2 "$lumora" --pack "$work/src/app.kiv"
 has pack-without-output err "-o PROGRAM"
 run pack-named-lumora 2 "$lumora" --pack "$work/src/app.kiv" -o "$work/bin/lumora"

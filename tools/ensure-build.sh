@@ -4,10 +4,12 @@
 # (default build/).
 #
 # ensure-build.sh [BUILD_DIR] [--profiled] [CMAKE_ARGS...]
-# --profiled: a folder configured here for the first time is built guided
-# by a profile. A counting build in BUILD_DIR-profile/ runs the sample
-# scripts (bench/*.kiv, examples/*.kiv) first; its counts stay there for
-# later builds of BUILD_DIR.
+# --profiled (opt-in; ./run, ./test and bench/run build without it): a
+# folder configured here for the first time is built guided by a profile.
+# A counting build in BUILD_DIR-profile/ runs the script cases
+# (tests/scripts) and the examples first; its counts stay there for later
+# builds of BUILD_DIR. The benchmarks are never among them, so that the
+# speed they report is not trained for.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${1:-$root/build}
@@ -33,20 +35,21 @@ install_missing_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >&2
 }
 
-# run_samples LUMORA : runs the sample scripts in the console, each in a
-# home folder of its own that is removed afterwards; what they print is
-# not wanted, and one that fails or runs for more than five minutes only
-# leaves its counts out.
+# run_samples LUMORA : runs the sample scripts in the console, each in its
+# own folder with a home folder of its own, removed afterwards; what they
+# print is not wanted, and one that fails or runs for more than a minute
+# only leaves its counts out.
 run_samples() {
   local home
   home=$(mktemp -d)
-  for script in "$root"/bench/*.kiv "$root"/bench/memory/*.kiv "$root"/examples/*.kiv; do
-    [ -e "$script" ] || continue
-    mkdir -p "$home/h"
-    (cd "$home" && QT_QPA_PLATFORM=offscreen LUMORA_HOME="$home/h" \
-       timeout 300 "$1" --console "$script" </dev/null >/dev/null 2>&1) || true
-    rm -rf "$home/h"
-  done
+  local script
+  while IFS= read -r script; do
+    mkdir -p "$home/h" "$home/w"
+    cp -r "$(dirname "$script")"/. "$home/w"
+    (cd "$home/w" && QT_QPA_PLATFORM=offscreen LUMORA_HOME="$home/h" \
+       timeout 60 "$1" --console "$script" </dev/null >/dev/null 2>&1) || true
+    rm -rf "$home/h" "$home/w"
+  done < <(find "$root/tests/scripts" "$root/examples" -name '*.kiv' | sort)
   rm -rf "$home"
 }
 
