@@ -1,8 +1,8 @@
--- fib(24) by a recursive function.
+-- fib(33) by a recursive function.
 local function fib(n)
     if n < 2 then
         return n
     end
     return fib(n - 1) + fib(n - 2)
 end
-print("fib " .. fib(24))
+print("fib " .. fib(33))

@@ -1,8 +1,8 @@
-# fib(24) by a recursive function.
+# fib(33) by a recursive function.
 def fib(n):
     if n < 2:
         return n
     return fib(n - 1) + fib(n - 2)
 
 
-print(f"fib {fib(24)}")
+print(f"fib {fib(33)}")

@@ -1,8 +1,8 @@
-# fib(24) by a recursive procedure.
+# fib(33) by a recursive procedure.
 proc fib {n} {
     if {$n < 2} {
         return $n
     }
     return [expr {[fib [expr {$n - 1}]] + [fib [expr {$n - 2}]]}]
 }
-puts "fib [fib 24]"
+puts "fib [fib 33]"

@@ -1,7 +1,7 @@
-# Appends "ab" to a string 100000 times.
+# Appends "ab" to a string 8000000 times.
 def main():
     s = ""
-    for i in range(1, 100001):
+    for i in range(1, 8000001):
         s += "ab"
     print(f"length {len(s)}")
     print(f"tail {s[-4:]}")

@@ -1,7 +1,7 @@
-# Appends "ab" to a string 100000 times.
+# Appends "ab" to a string 8000000 times.
 proc main {} {
     set s ""
-    for {set i 1} {$i <= 100000} {incr i} {
+    for {set i 1} {$i <= 8000000} {incr i} {
         append s ab
     }
     puts "length [string length $s]"

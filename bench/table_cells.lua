@@ -1,7 +1,7 @@
--- A table of 1000 rows by 100 columns written cell by cell (row, column),
+-- A table of 15000 rows by 100 columns written cell by cell (row, column),
 -- then every cell read back by (row, column) and summed.
 local tbl = {}
-for r = 1, 1000 do
+for r = 1, 15000 do
     local row = {}
     tbl[r] = row
     for c = 1, 100 do
@@ -9,7 +9,7 @@ for r = 1, 1000 do
     end
 end
 local total = 0
-for r = 1, 1000 do
+for r = 1, 15000 do
     for c = 1, 100 do
         total = total + tbl[r][c]
     end
