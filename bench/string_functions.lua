@@ -1,12 +1,16 @@
--- 100000 times: the first 9 characters, the position of "fox", a replacement.
+-- Many short strings, each cut from the left, the right and the middle,
+-- searched, replaced in, upper-cased and measured.
 local total = 0
-local text = "the quick brown fox jumps over the lazy dog"
-local new = ""
-for i = 1, 100000 do
-    local head = text:sub(1, 9)
-    local at = (text:find("fox", 1, true) or 0)
-    new = head:gsub("quick", "slow")
-    total = total + at + #new
+local new, upper, middle = "", "", ""
+for i = 1, 300000 do
+    local text = "item-" .. i .. "-of-list"
+    local head = text:sub(1, 6)
+    local tail = text:sub(-4)
+    middle = text:sub(6, 8)
+    local at = text:find("-of", 6, true) or 0
+    new = text:gsub("-", "_")
+    upper = head:upper()
+    total = total + #head + #tail + #middle + at + #new + #upper
 end
 print("sum " .. total)
-print("last " .. new)
+print("last " .. new .. " " .. upper .. " " .. middle)

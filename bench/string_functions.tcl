@@ -1,15 +1,19 @@
-# 100000 times: the first 9 characters, the position of "fox", a replacement.
+# Many short strings, each cut from the left, the right and the middle,
+# searched, replaced in, upper-cased and measured.
 proc main {} {
     set total 0
-    set text "the quick brown fox jumps over the lazy dog"
-    set new ""
-    for {set i 1} {$i <= 100000} {incr i} {
-        set head [string range $text 0 8]
-        set at [expr {[string first "fox" $text 0] + 1}]
-        set new [string map {quick slow} $head]
-        set total [expr {$total + $at + [string length $new]}]
+    for {set i 1} {$i <= 300000} {incr i} {
+        set text "item-$i-of-list"
+        set head [string range $text 0 5]
+        set tail [string range $text end-3 end]
+        set middle [string range $text 5 7]
+        set at [expr {[string first "-of" $text 5] + 1}]
+        set new [string map {- _} $text]
+        set upper [string toupper $head]
+        set total [expr {$total + [string length $head] + [string length $tail] +
+            [string length $middle] + $at + [string length $new] + [string length $upper]}]
     }
     puts "sum $total"
-    puts "last $new"
+    puts "last $new $upper $middle"
 }
 main
