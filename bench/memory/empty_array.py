@@ -1,0 +1,8 @@
+# The same run as array_of_1000000 without the array: the interpreter's own
+# memory, taken away from that run's.
+def main():
+    a = []
+    print(f"count {len(a)}")
+
+
+main()
