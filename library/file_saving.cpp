@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <pthread.h>
@@ -116,7 +117,8 @@ QByteArray folderOf(const QByteArray &path)
     return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
 }
 
-// Makes a new private file in `folder`; -1 (with errno) when none can be made.
+// Makes a new file of `mode` in `folder`, under a name of its own; -1
+// (with errno) when none can be made.
 int newFileIn(const QByteArray &folder, mode_t mode, QByteArray &name)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -130,12 +132,13 @@ int newFileIn(const QByteArray &folder, mode_t mode, QByteArray &name)
 }
 
 // Gives the new file the old one's owner, group and mode. Another owner
-// can be given only by root; then the group alone is tried, and a file
-// that cannot keep them is still saved, as the user's own.
+// can be given only by root; else the group alone is tried. The mode is
+// set last: a change of owner clears its set-id bits.
 void takeOver(int fd, const struct stat &old)
 {
-    if (fchown(fd, old.st_uid, old.st_gid) != 0)
-        (void)!fchown(fd, uid_t(-1), old.st_gid);
+    if (fchown(fd, old.st_uid, old.st_gid) != 0 && fchown(fd, uid_t(-1), old.st_gid) != 0) {
+        // Neither could be given: the file is saved as the user's own.
+    }
     fchmod(fd, old.st_mode & 07777);
 }
 
