@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/keyed_table.h"
 #include "engine/package.h"
+#include "engine/program_channels.h"
 #include "engine/resource_tables.h"
 #include "engine/script_text.h"
 
@@ -44,7 +45,7 @@ void ensureRuntimeFolder()
 {
     if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         return;
-    const QByteArray folder = "/tmp/lumora-runtime-" + QByteArray::number(getuid());
+    const QByteArray folder = fallbackRuntimeFolder();
     mkdir(folder.constData(), 0700);
     // Only a folder of this user's own is taken, made private if it is not.
     struct stat status;

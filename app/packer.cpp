@@ -4,10 +4,10 @@
 #include "engine/keyed_table.h"
 #include "engine/package.h"
 #include "engine/script_text.h"
+#include "library/file_saving.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <cstdio>
 #include <algorithm>
@@ -151,12 +151,13 @@ int packProgram(const QString &script, const QString &output, const QStringList 
         packaged += '\0';
     }
 
-    QSaveFile out(output);
-    if (!out.open(QIODevice::WriteOnly) || out.write(packaged) != packaged.size() || !out.commit())
-        return fail(QStringLiteral("cannot write ") + output);
-    QFile::setPermissions(output, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                      | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
-                                      | QFile::ExeOther);
+    const SaveOutcome saved = saveFileBytes(output, packaged);
+    if (!saved.saved)
+        return fail(QStringLiteral("cannot write %1: %2").arg(output, saved.reason));
+    if (QFileInfo(output).isFile())
+        QFile::setPermissions(output, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                          | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                          | QFile::ExeOther);
 
     say(stdout, QStringLiteral("%1: runs %2, %3 attached file(s)")
                     .arg(output, lastComponent(script))

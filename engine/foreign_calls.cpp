@@ -97,7 +97,9 @@ void *openForeignLibrary(const QString &name)
 namespace {
 
 sigjmp_buf *guardJump = nullptr;
-constexpr int GuardedSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+// Faults of the routine, and the ends the C library takes on its behalf:
+// abort() (a failed assertion, a damaged heap) and a breakpoint trap.
+constexpr int GuardedSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
 
 void onFault(int signal, siginfo_t *, void *)
 {

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -155,19 +156,56 @@ bool memberAlive(const QString &memberName)
 
 // --- the store -----------------------------------------------------------------------
 
-std::optional<QString> channelStoreFolder()
+QByteArray fallbackRuntimeFolder()
+{
+    return "/tmp/lumora-runtime-" + QByteArray::number(getuid());
+}
+
+namespace {
+
+// Why `path` cannot be the runtime folder (a folder of this user that no
+// one else may change); "" when it can.
+QString runtimeFolderProblem(const QString &path)
+{
+    struct stat st {};
+    if (stat(native(path).constData(), &st) != 0)
+        return path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+    if (!S_ISDIR(st.st_mode))
+        return path + QStringLiteral(" is not a folder");
+    if (st.st_uid != geteuid())
+        return path + QStringLiteral(" belongs to another user (uid %1)").arg(st.st_uid);
+    if ((st.st_mode & 0022) != 0)
+        return path + QStringLiteral(" may be changed by other users");
+    return {};
+}
+
+void tell(QString *problem, const QString &text)
+{
+    if (problem)
+        *problem = text;
+}
+
+}  // namespace
+
+std::optional<QString> channelStoreFolder(QString *problem)
 {
     const QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (base.isEmpty())
+    if (base.isEmpty()) {
+        const QString fallback = QFile::decodeName(fallbackRuntimeFolder());
+        const QString why = runtimeFolderProblem(fallback);
+        tell(problem, QStringLiteral("XDG_RUNTIME_DIR is not set, and ")
+                          + (why.isEmpty() ? fallback + QStringLiteral(" was not taken") : why));
         return std::nullopt;
-    // The runtime folder itself must be this user's, closed to others.
-    struct stat st {};
-    if (stat(native(base).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()
-        || (st.st_mode & 0022) != 0)
+    }
+    if (const QString why = runtimeFolderProblem(base); !why.isEmpty()) {
+        tell(problem, why);
         return std::nullopt;
+    }
     const QString folder = base + QStringLiteral("/lumora-channels");
-    if (!privateFolder(folder))
+    if (!privateFolder(folder)) {
+        tell(problem, folder + QStringLiteral(" is not a private folder of this user"));
         return std::nullopt;
+    }
     return folder;
 }
 
@@ -206,15 +244,16 @@ bool ChannelEndpoint::enter()
     return false;
 }
 
-bool ChannelEndpoint::join(const QString &channel)
+bool ChannelEndpoint::join(const QString &channel, QString *problem)
 {
     leave();
-    const std::optional<QString> store = channelStoreFolder();
+    const std::optional<QString> store = channelStoreFolder(problem);
     if (!store)
         return false;
     folder_ = *store + u'/' + encodedChannelName(channel);
     memberFile_ = nextLocalName() + MemberSuffix;
     if (!enter()) {
+        tell(problem, folder_ + QStringLiteral(" is not a private folder of this user"));
         folder_.clear();
         memberFile_.clear();
         return false;
@@ -357,6 +396,17 @@ void registerChannelFunctions(FunctionTable &table)
     registerRows(table, rows);
 }
 
+namespace {
+
+// Messages that cannot go through are never lost without a word.
+void reportUnusableChannel(Engine &engine, const QString &problem)
+{
+    engine.reportError(QStringLiteral("Orvelプログラム間通信の置き場所が使えません。\\n%1"), 90,
+                       box::IconWarning, problem);
+}
+
+}  // namespace
+
 namespace commands {
 
 void startCommand(LineRecord &line, Engine &engine)
@@ -378,9 +428,9 @@ void startCommand(LineRecord &line, Engine &engine)
     channel.enabled = true;
     channel.handler = handler;
     channel.name = name;
-    // When the store cannot be used the channel stays quiet: nothing is
-    // sent and nothing arrives.
-    channel.endpoint.join(name);
+    QString problem;
+    if (!channel.endpoint.join(name, &problem))
+        reportUnusableChannel(engine, problem);
 }
 
 void sendCommand(LineRecord &line, Engine &engine)
@@ -394,9 +444,13 @@ void sendCommand(LineRecord &line, Engine &engine)
     if (engine.stopRequested)
         return;
     ProgramChannel &channel = *engine.channel;
-    if (!channel.endpoint.joined())
-        channel.endpoint.join(channel.name);
-    channel.endpoint.send(text);
+    QString problem;
+    if (!channel.endpoint.joined() && !channel.endpoint.join(channel.name, &problem)) {
+        reportUnusableChannel(engine, problem);
+        return;
+    }
+    if (!channel.endpoint.send(text))
+        reportUnusableChannel(engine, channel.endpoint.folder() + QStringLiteral(": the message could not be written"));
 }
 
 }  // namespace commands

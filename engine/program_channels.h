@@ -32,12 +32,17 @@ class Engine;
 class FunctionTable;
 struct LineRecord;
 
+// The runtime folder the program takes when XDG_RUNTIME_DIR is not set:
+// /tmp/lumora-runtime-<uid>, when it is a private folder of the user.
+QByteArray fallbackRuntimeFolder();
+
 // The channel store of this user: $XDG_RUNTIME_DIR/lumora-channels, made
-// when missing. Nullopt when XDG_RUNTIME_DIR is not set or is not a
-// folder of this user closed to others, or when the store cannot be made,
-// is a symbolic link or not a folder, or belongs to another user. A store
-// of this user that others may enter is made private (0700) again.
-std::optional<QString> channelStoreFolder();
+// when missing. Nullopt, with `problem` (when given) set to why, when
+// XDG_RUNTIME_DIR is not set or is not a folder of this user closed to
+// others, or when the store cannot be made, is a symbolic link or not a
+// folder, or belongs to another user. A store of this user that others
+// may enter is made private (0700) again.
+std::optional<QString> channelStoreFolder(QString *problem = nullptr);
 
 // The folder name of a channel: the hexadecimal digits of its UTF-8 bytes
 // ("" becomes "-", the name of the unnamed channel).
@@ -51,9 +56,10 @@ public:
     ChannelEndpoint(const ChannelEndpoint &) = delete;
     ChannelEndpoint &operator=(const ChannelEndpoint &) = delete;
 
-    // Joins `channel` (leaving the channel joined before). False when the
-    // channel store cannot be used; the endpoint then stays unjoined.
-    bool join(const QString &channel);
+    // Joins `channel` (leaving the channel joined before). False, with
+    // `problem` (when given) set to why, when the channel store cannot be
+    // used; the endpoint then stays unjoined.
+    bool join(const QString &channel, QString *problem = nullptr);
     // Leaves the channel; the last program to leave removes its folder.
     void leave();
     bool joined() const { return !folder_.isEmpty(); }

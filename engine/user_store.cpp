@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvel {
 
@@ -20,10 +22,18 @@ void makeFolders(const QString &folder)
     for (qsizetype at = path.indexOf('/', 1);; at = path.indexOf('/', at + 1)) {
         const QByteArray upTo = at < 0 ? path : path.left(at);
         if (!upTo.isEmpty())
-            ::mkdir(upTo.constData(), 0777);
+            ::mkdir(upTo.constData(), 0700);
         if (at < 0)
             return;
     }
+}
+
+// Closes a file or folder of this user to everyone else.
+void closeToOthers(int fd, mode_t privateMode)
+{
+    struct stat status {};
+    if (fstat(fd, &status) == 0 && status.st_uid == geteuid() && (status.st_mode & 0077) != 0)
+        fchmod(fd, privateMode);
 }
 
 }  // namespace
@@ -38,7 +48,22 @@ QString userDataFolder()
         folder = config + QStringLiteral("/Lumora");
     }
     makeFolders(folder);
+    const int fd = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        closeToOthers(fd, 0700);
+        close(fd);
+    }
     return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+void preparePrivateFile(const QString &path)
+{
+    const int fd = open(QFile::encodeName(path).constData(),
+                        O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    closeToOthers(fd, 0600);
+    close(fd);
 }
 
 std::optional<QString> readAppSetting(const QString &app, const QString &section,

@@ -648,6 +648,13 @@ void reportBelowZero(Engine &engine, const QString &name)
     engine.reportError(37, box::IconWarning, name);
 }
 
+void reportBeyondLimit(Engine &engine, const QString &name)
+{
+    const QString message = QStringLiteral("配列の番号には、%1より上を指定することはできません。")
+                                .arg(MaxParts);
+    engine.reportError(message + QStringLiteral("\\n%1"), 37, box::IconWarning, name);
+}
+
 // The column rule of a read: 0 the whole text, n >= 1 field n unescaped.
 QString readColumn(Engine &engine, const QString &text, qint64 n, const QString &name)
 {
@@ -994,6 +1001,9 @@ void assignElement(Engine &engine, const QString &name, const TargetForm &target
         }
     } else if (index.first < 0 || (index.count == 2 && index.second < 0)) {
         reportBelowZero(engine, name);
+        return;
+    } else if (index.first > MaxParts || (index.count == 2 && index.second > MaxParts)) {
+        reportBeyondLimit(engine, name);
         return;
     } else if (index.first == 0) {
         if (index.count == 1)

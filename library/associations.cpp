@@ -3,6 +3,7 @@
 #include "registry_commands.h"
 
 #include "encoded_files.h"
+#include "file_saving.h"
 #include "function_args.h"
 #include "registry_store.h"
 #include "engine/engine.h"
@@ -12,7 +13,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace orvel {
 
@@ -213,17 +213,15 @@ bool makeShortcut(LineRecord &line, Engine &engine, const QString &ofArgument)
                  + QStringLiteral("\r\n");
     }
 
-    // Written through a private temporary file beside the shortcut, which
-    // then takes the shortcut's name.
-    QSaveFile out(file);
-    const QByteArray bytes = entry.toUtf8();
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        engine.reportError(999, box::IconWarning, out.errorString());
+    const SaveOutcome outcome = saveFileBytes(file, entry.toUtf8());
+    if (!outcome.saved) {
+        engine.reportError(999, box::IconWarning, outcome.reason);
         return false;
     }
     // A launcher is trusted by desktops only when it may be executed.
-    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ExeOwner
-                                    | QFileDevice::ExeUser);
+    if (QFileInfo(file).isFile())
+        QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ExeOwner
+                                        | QFileDevice::ExeUser);
     return true;
 }
 

@@ -2,13 +2,13 @@
 #include "encoded_files.h"
 
 #include "encodings.h"
+#include "file_saving.h"
 
 #include "engine/engine.h"
 #include "engine/script_text.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -130,14 +130,7 @@ bool writeEncodedFile(const QString &text, int code, const QString &path)
     const QString local = systemFilePath(path);
     if (local.isEmpty() || QFileInfo(local).isDir())
         return false;
-    QSaveFile file(local);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return saveFileBytes(local, bytes).saved;
 }
 
 QByteArray encodeDefaultText(QStringView text)

@@ -41,9 +41,8 @@ QString decodeFileBytes(const QByteArray &bytes, int code);
 // The bytes of `text` for writing code `code`; empty for an unknown code.
 QByteArray encodeFileText(const QString &text, int code);
 
-// Replaces the file with the encoded text. The new contents are written
-// beside the file and take its place only when complete, so a failed write
-// leaves an existing file as it was. False when the code is unknown or the
+// Replaces the file with the encoded text as saveFileContents does: a
+// failed write leaves an existing file as it was. False when the code is unknown or the
 // file cannot be written (the caller reports it).
 bool writeEncodedFile(const QString &text, int code, const QString &path);
 

@@ -5,6 +5,7 @@
 #include "byte_containers.h"
 #include "encoded_files.h"
 #include "encodings.h"
+#include "file_saving.h"
 #include "function_args.h"
 #include "url_form.h"
 
@@ -15,7 +16,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace orvel {
 
@@ -185,14 +185,7 @@ void restoreBase64File(LineRecord &line, Engine &engine)
     const QString local = systemFilePath(path);
     if (local.isEmpty() || QFileInfo(local).isDir())
         return;
-    QSaveFile file(local);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return;
-    }
-    file.commit();
+    saveFileBytes(local, bytes);  // a failure is not reported
 }
 
 }  // namespace commands

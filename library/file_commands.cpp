@@ -8,6 +8,7 @@
 #include "encodings.h"
 #include "file_functions.h"
 #include "file_listing.h"
+#include "file_saving.h"
 #include "registry_commands.h"
 
 #include "engine/array_split.h"
@@ -24,7 +25,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <cerrno>
@@ -109,27 +109,15 @@ bool writablePath(Engine &engine, const QString &path, const QString &local)
 }
 
 // Replaces the file with what `write` writes to the device it is given
-// (true when all of it went). It goes to a new file beside the old one,
-// which takes the old one's place only once it is complete.
-template <typename Write>
-void replaceFileWith(Engine &engine, const QString &path, Write &&write)
+// (true when all of it went); a pipe or a device is written into instead.
+void replaceFileWith(Engine &engine, const QString &path, const ContentWriter &write)
 {
     const QString local = systemFilePath(path);
     if (!writablePath(engine, path, local))
         return;
-    QSaveFile file(local);
-    if (!file.open(QIODevice::WriteOnly)) {
-        engine.reportError(202, box::IconError, path);
-        return;
-    }
-    if (!write(file)) {
-        const QString problem = file.errorString();
-        file.cancelWriting();
-        engine.reportError(203, box::IconError, problem);
-        return;
-    }
-    if (!file.commit())
-        engine.reportError(203, box::IconError, file.errorString());
+    const SaveOutcome outcome = saveFileContents(local, write);
+    if (!outcome.saved)
+        engine.reportError(203, box::IconError, outcome.reason);
 }
 
 void replaceFile(Engine &engine, const QString &path, const QByteArray &bytes)
@@ -221,25 +209,26 @@ QString withArgument(LineRecord &line, Engine &engine)
 enum class Operation { Copy, Move, Rename, Delete };
 
 // The copy of one file over whatever `to` holds, taking its place only
-// when complete; permissions and the modification time go along.
+// when complete; permissions and the modification time go along to a
+// regular file (a pipe or a device is only written into).
 bool copyFileReplacing(const QString &from, const QString &to)
 {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if ((chunk.isEmpty() && in.error() != QFileDevice::NoError)
-            || out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return false;
+    const SaveOutcome outcome = saveFileContents(to, [&in](QIODevice &out) {
+        while (!in.atEnd()) {
+            const QByteArray chunk = in.read(1 << 20);
+            if ((chunk.isEmpty() && in.error() != QFileDevice::NoError)
+                || out.write(chunk) != chunk.size())
+                return false;
         }
-    }
-    if (!out.commit())
+        return true;
+    });
+    if (!outcome.saved)
         return false;
+    if (!QFileInfo(to).isFile())
+        return true;
     QFile copied(to);
     if (copied.open(QIODevice::Append)) {
         copied.setFileTime(QFileInfo(from).lastModified(), QFileDevice::FileModificationTime);

@@ -2,10 +2,10 @@
 #include "ini_file.h"
 
 #include "encoded_files.h"
+#include "file_saving.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace orvel {
 
@@ -198,13 +198,10 @@ QString IniFile::text() const
 
 bool IniFile::save(const QString &path, QString *error) const
 {
-    QSaveFile file(path);
-    const QByteArray bytes = text().toUtf8();
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    if (error)
-        *error = file.errorString();
-    return false;
+    const SaveOutcome outcome = saveFileBytes(path, text().toUtf8());
+    if (!outcome.saved && error)
+        *error = outcome.reason;
+    return outcome.saved;
 }
 
 // --- the commands' operations ------------------------------------------------------

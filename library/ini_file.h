@@ -37,8 +37,8 @@ public:
 
     // The lines joined with CR LF, ending with CR LF.
     QString text() const;
-    // Writes the file as UTF-8 through a private temporary file that then
-    // replaces it. False (with `error` set when given) when it cannot.
+    // Saves the file as UTF-8 (saveFileContents). False (with `error` set
+    // when given) when it cannot.
     bool save(const QString &path, QString *error = nullptr) const;
 
 private:

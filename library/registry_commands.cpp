@@ -108,8 +108,10 @@ void writeRegistry(Engine &engine, const QStringList &parts, const QString &valu
         return;
     RegistryStore store;
     const QString key = canonical + path.mid(first, last - first);
-    if (!store.setValue(key, path.mid(last + 1), *typed))
-        engine.reportError(26, box::IconWarning, root);
+    if (!store.setValue(key, path.mid(last + 1), *typed)) {
+        const QString why = store.lastError();
+        engine.reportError(26, box::IconWarning, why.isEmpty() ? root : root + QStringLiteral(": ") + why);
+    }
 }
 
 void writeSettingsFile(Engine &engine, const QStringList &parts, const QString &value)
@@ -137,14 +139,18 @@ void writeApplicationSetting(Engine &engine, const QStringList &parts, const QSt
     const QString section = QStringLiteral("AppSettings\\") + app;
     const bool namesKey = parts.size() >= 2;
     const QString key = namesKey ? evaluateTerm(engine, parts[1]) : QString();
+    QString problem;
     if (!value.isEmpty()) {
-        if (!key.isEmpty())
-            writeAppSettingValue(product, section, key, value);
+        if (!key.isEmpty() && !writeAppSettingValue(product, section, key, value, &problem)
+            && problem.isEmpty())
+            problem = QStringLiteral("the value cannot be stored");
     } else if (!namesKey) {
-        deleteAppSettingSection(product, section);
+        deleteAppSettingSection(product, section, &problem);
     } else if (!key.isEmpty()) {
-        deleteAppSettingValue(product, section, key);
+        deleteAppSettingValue(product, section, key, &problem);
     }
+    if (!problem.isEmpty())
+        engine.reportError(26, box::IconWarning, problem);
 }
 
 void deleteRegistryKey(Engine &engine, const QString &argument, bool whole)

@@ -11,6 +11,13 @@
 
 namespace orvel {
 
+namespace {
+
+// How long a change waits for another program that holds the store.
+constexpr int LockWaitSeconds = 5;
+
+}  // namespace
+
 // --- names ------------------------------------------------------------------
 
 QString registryRootName(const QString &name)
@@ -181,14 +188,17 @@ RegistryStore::~RegistryStore() { sqlite3_close(db_); }
 
 void RegistryStore::open(const QString &databaseFile)
 {
+    // The store is the user's alone; one that others could read is closed to them.
+    preparePrivateFile(databaseFile);
     if (sqlite3_open(databaseFile.toUtf8().constData(), &db_) != SQLITE_OK) {
         noteError();
         sqlite3_close(db_);
         db_ = nullptr;
         return;
     }
-    // A process that finds the store locked waits for the other's change.
-    sqlite3_busy_timeout(db_, 30000);
+    // A process that finds the store locked waits a while for the other's
+    // change, then gives up and says so.
+    sqlite3_busy_timeout(db_, LockWaitSeconds * 1000);
     if (!prepareSchema()) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -197,6 +207,13 @@ void RegistryStore::open(const QString &databaseFile)
 
 void RegistryStore::noteError()
 {
+    if (db_ && sqlite3_errcode(db_) == SQLITE_BUSY) {
+        lastError_ = QStringLiteral("the settings store %1 is in use by another program;"
+                                    " gave up after waiting %2 seconds")
+                         .arg(QString::fromUtf8(sqlite3_db_filename(db_, "main")))
+                         .arg(LockWaitSeconds);
+        return;
+    }
     lastError_ = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
 }
 
@@ -481,29 +498,47 @@ std::optional<QString> readAppSettingValue(const QString &app, const QString &se
     return QString::fromUtf8(end < 0 ? value->data : value->data.left(end));
 }
 
+namespace {
+
+void tellProblem(const RegistryStore &store, QString *problem)
+{
+    if (problem)
+        *problem = store.lastError();
+}
+
+}  // namespace
+
 bool writeAppSettingValue(const QString &app, const QString &section, const QString &key,
-                          const QString &value)
+                          const QString &value, QString *problem)
 {
     if (app.isEmpty() || section.isEmpty() || key.isEmpty())
         return false;
     RegistryStore store;
-    return store.setValue(appSettingsKey(app, section), key, stringValue(value));
+    const bool written = store.setValue(appSettingsKey(app, section), key, stringValue(value));
+    tellProblem(store, problem);
+    return written;
 }
 
-bool deleteAppSettingValue(const QString &app, const QString &section, const QString &key)
+bool deleteAppSettingValue(const QString &app, const QString &section, const QString &key,
+                           QString *problem)
 {
     if (app.isEmpty() || section.isEmpty())
         return false;
     RegistryStore store;
-    return store.deleteValue(appSettingsKey(app, section), key);
+    const bool deleted = store.deleteValue(appSettingsKey(app, section), key);
+    tellProblem(store, problem);
+    return deleted;
 }
 
-bool deleteAppSettingSection(const QString &app, const QString &section)
+bool deleteAppSettingSection(const QString &app, const QString &section, QString *problem)
 {
     if (app.isEmpty() || section.isEmpty())
         return false;
     RegistryStore store;
-    return store.deleteKey(appSettingsKey(app, section), true) == RegistryStore::Deletion::Deleted;
+    const bool deleted =
+        store.deleteKey(appSettingsKey(app, section), true) == RegistryStore::Deletion::Deleted;
+    tellProblem(store, problem);
+    return deleted;
 }
 
 }  // namespace orvel

@@ -86,7 +86,8 @@ public:
     RegistryStore &operator=(const RegistryStore &) = delete;
 
     bool isOpen() const { return db_ != nullptr; }
-    // The database's description of the last failure.
+    // The description of the last failure: the database's, or that the
+    // store stayed locked by another program for longer than it waits.
     QString lastError() const { return lastError_; }
 
     // Writes a value (name "" is the default value), creating the key and
@@ -135,9 +136,12 @@ private:
 QString appSettingsKey(const QString &app, const QString &section);
 std::optional<QString> readAppSettingValue(const QString &app, const QString &section,
                                            const QString &key);
+// Each sets `problem`, when given, to the store's reason when the store
+// failed (a deletion that finds nothing to delete is no failure).
 bool writeAppSettingValue(const QString &app, const QString &section, const QString &key,
-                          const QString &value);
-bool deleteAppSettingValue(const QString &app, const QString &section, const QString &key);
-bool deleteAppSettingSection(const QString &app, const QString &section);
+                          const QString &value, QString *problem = nullptr);
+bool deleteAppSettingValue(const QString &app, const QString &section, const QString &key,
+                           QString *problem = nullptr);
+bool deleteAppSettingSection(const QString &app, const QString &section, QString *problem = nullptr);
 
 }  // namespace orvel

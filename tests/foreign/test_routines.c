@@ -1,5 +1,9 @@
 /* Routines that the foreign-call script cases call through 呼び出せ. */
+#undef NDEBUG /* the assertion below must be checked in every build */
+#include <assert.h>
 #include <ctype.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <string.h>
 
 int add_two(int a, int b)
@@ -80,4 +84,27 @@ int crash_now(void)
 int divide(int a, int b)
 {
     return a / b;
+}
+
+/* Ways in which a routine ends its process through the C library:
+   0 abort(), 1 a failed assertion, 2 a breakpoint trap, 3 a double free. */
+int end_process(int how)
+{
+    switch (how) {
+    case 0:
+        abort();
+    case 1:
+        assert(how == 0);
+        break;
+    case 2:
+        raise(SIGTRAP);
+        break;
+    case 3: {
+        char *volatile block = malloc(16);
+        free(block);
+        free(block);
+        break;
+    }
+    }
+    return how;
 }

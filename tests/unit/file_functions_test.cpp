@@ -20,8 +20,15 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace orvel;
 using namespace Qt::StringLiterals;
@@ -562,6 +569,8 @@ TEST(Saving, AFailedWriteKeepsTheOldFile)
     EXPECT_EQ(s.read(QStringLiteral("old.txt")), QByteArray("the old contents"));
     ASSERT_EQ(s.boxCount(), 1u);
     EXPECT_EQ(s.errorNumber(), 203);
+    EXPECT_TRUE(s.t.user.boxes[0].text.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << s.t.user.boxes[0].text.toStdString();
     EXPECT_EQ(QDir(s.dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.txt")});
 }
 
@@ -581,6 +590,120 @@ TEST(Saving, BadPathsAndReadOnlyFilesAreReported)
     }
     EXPECT_EQ(s.read(QStringLiteral("ro.txt")), QByteArray("kept"));
     EXPECT_FALSE(s.exists(QStringLiteral("none")));
+}
+
+namespace {
+
+mode_t fileType(const QString &path)
+{
+    struct stat status {};
+    return lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & S_IFMT : 0;
+}
+
+}  // namespace
+
+TEST(Saving, PipesAreWrittenIntoNotReplaced)
+{
+    const struct {
+        const char16_t *line;  // %1: the pipe
+        const char *bytes;
+    } cases[] = {
+        {u"「abc」を%1に保存", "abc\r\n"},
+        {u"「abc」を%1へＵＴＦ８で保存", "abc"},
+        {u"「abc」を%1へＥＵＣで保存", "abc"},
+        {u"「97,98,99」を%1へバイナリで保存", "abc"},
+        {u"「YWJj」を%1に復元", "abc"},
+        {u"「abc」を%1の1行目へ追加保存", "abc\r\n"},
+    };
+    for (const auto &c : cases) {
+        Sandbox s;
+        const QString pipe = s.path(QStringLiteral("pipe"));
+        ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        // Opened for reading first, so that the save finds a reader.
+        const int reader = open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        s.run({q(c.line).arg(s.lit(QStringLiteral("pipe")))});
+        char got[64] = {};
+        const ssize_t n = read(reader, got, sizeof got);
+        close(reader);
+        EXPECT_EQ(QByteArray(got, n > 0 ? n : 0), QByteArray(c.bytes)) << q(c.line).toStdString();
+        EXPECT_EQ(fileType(pipe), mode_t(S_IFIFO)) << q(c.line).toStdString();
+        EXPECT_EQ(s.boxCount(), 0u) << q(c.line).toStdString();
+    }
+}
+
+TEST(Saving, AFullDeviceKeepsItsNodeAndTellsWhy)
+{
+    Sandbox s;
+    const QString device = s.path(QStringLiteral("full"));
+    // A node of the system's always-full device, made in the sandbox.
+    if (mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        GTEST_SKIP() << "no device nodes can be made here";
+    s.run({u"「abc」を"_s + s.lit(QStringLiteral("full")) + u"に保存"_s});
+    EXPECT_EQ(fileType(device), mode_t(S_IFCHR));
+    ASSERT_EQ(s.boxCount(), 1u);
+    EXPECT_EQ(s.errorNumber(), 203);
+    EXPECT_TRUE(s.t.user.boxes[0].text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+        << s.t.user.boxes[0].text.toStdString();
+}
+
+TEST(Saving, RootKeepsTheOwnerGroupAndModeOfAReplacedFile)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    Sandbox s;
+    s.write(QStringLiteral("theirs.txt"), "old");
+    const QByteArray file = QFile::encodeName(s.path(QStringLiteral("theirs.txt")));
+    ASSERT_EQ(chown(file.constData(), 4321, 5432), 0);
+    ASSERT_EQ(chmod(file.constData(), 0640), 0);
+    s.run({u"「new」を"_s + s.lit(QStringLiteral("theirs.txt")) + u"に保存"_s});
+    EXPECT_EQ(s.read(QStringLiteral("theirs.txt")), QByteArray("new\r\n"));
+    struct stat status {};
+    ASSERT_EQ(stat(file.constData(), &status), 0);
+    EXPECT_EQ(status.st_uid, 4321u);
+    EXPECT_EQ(status.st_gid, 5432u);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+// A writable file in a folder that takes no new files cannot be replaced
+// safely: that is what the error says, not that the file is read-only.
+// Root may write into any folder, so it runs this as a user of no rights.
+TEST(Saving, AFileInAClosedFolderSaysWhyItIsNotReplaced)
+{
+    Sandbox s;
+    QDir().mkpath(s.path(QStringLiteral("closed")));
+    s.write(QStringLiteral("closed/f.txt"), "old");
+    const QByteArray folder = QFile::encodeName(s.path(QStringLiteral("closed")));
+    const QByteArray file = folder + "/f.txt";
+    const bool asRoot = geteuid() == 0;
+    if (asRoot) {
+        const uid_t nobody = 65534;
+        ASSERT_EQ(chmod(QFile::encodeName(s.dir.path()).constData(), 0755), 0);
+        ASSERT_EQ(chown(folder.constData(), nobody, nobody), 0);
+        ASSERT_EQ(chown(file.constData(), nobody, nobody), 0);
+    }
+    ASSERT_EQ(chmod(folder.constData(), 0555), 0);
+    const QString program = u"「new」を"_s + s.lit(QStringLiteral("closed/f.txt")) + u"に保存"_s;
+    auto saveAndCheck = [&] {
+        s.run({program});
+        return s.boxCount() == 1 && s.errorNumber() == 203
+               && s.t.user.boxes[0].text.contains(QString::fromLocal8Bit(std::strerror(EACCES)))
+               && s.read(QStringLiteral("closed/f.txt")) == "old";
+    };
+    bool ok = false;
+    if (asRoot) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            _exit(setgid(65534) == 0 && setuid(65534) == 0 && saveAndCheck() ? 0 : 1);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    } else {
+        ok = saveAndCheck();
+    }
+    chmod(folder.constData(), 0755);
+    EXPECT_TRUE(ok) << s.t.user.texts().join(u'|').toStdString();
 }
 
 TEST(Saving, CsvFilesHoldTablesAndProtectionBlocks)

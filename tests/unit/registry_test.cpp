@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <thread>
 
@@ -487,4 +488,58 @@ TEST(RegistryCommands, ShortcutsAreLaunchersAndReadBack)
     markParticles(line, particles);
     EXPECT_FALSE(makeShortcut(line, t.engine, q(u"「/bin/true」")));
     EXPECT_EQ(t.engine.error.errNum, 999);
+}
+
+
+// --- the store's privacy and its locks --------------------------------------------------
+
+namespace {
+
+mode_t modeOf(const QString &path)
+{
+    struct stat status {};
+    return stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+}  // namespace
+
+TEST(UserData, TheStoreIsTheUsersAlone)
+{
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("home"));
+    const orvel::testing::EnvironmentValue lumoraHome("LUMORA_HOME", home.toUtf8().constData());
+    const mode_t savedMask = umask(022);
+    ASSERT_TRUE(writeAppSetting(QStringLiteral("App"), QStringLiteral("S"), QStringLiteral("K"),
+                                QStringLiteral("v")));
+    const QString database = RegistryStore::userDatabaseFile();
+    EXPECT_EQ(modeOf(home), 0700u);
+    EXPECT_EQ(modeOf(database), 0600u);
+
+    // A store that others could read, made so by an earlier build, is closed again.
+    ASSERT_EQ(chmod(QFile::encodeName(home).constData(), 0755), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(database).constData(), 0644), 0);
+    EXPECT_EQ(readAppSetting(QStringLiteral("App"), QStringLiteral("S"), QStringLiteral("K")),
+              QStringLiteral("v"));
+    EXPECT_EQ(modeOf(home), 0700u);
+    EXPECT_EQ(modeOf(database), 0600u);
+    umask(savedMask);
+}
+
+TEST(RegistryCommands, AStoreHeldByAnotherProgramIsReported)
+{
+    FreshHome home;
+    ASSERT_TRUE(RegistryStore(home.database()).isOpen());
+    // Another program reads the store and keeps its read open.
+    sqlite3 *reader = nullptr;
+    ASSERT_EQ(sqlite3_open(home.database().toUtf8().constData(), &reader), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM registry_keys;", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    TestEngine t;
+    const QStringList shown = t.run(lines(u"「太郎」を「名簿」の「名前」に設定\n"));
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(t.engine.error.errNum, 26);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("in use by another program"))) << shown[0].toStdString();
 }

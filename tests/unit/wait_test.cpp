@@ -19,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace orvel;
 using namespace orvel::testing;
@@ -337,6 +339,42 @@ TEST(ProgramChannel, OnlyTheWordTsuushinStartsItAndTheRunEndLeavesIt)
     EXPECT_EQ(members.size(), 1);
     t.run(QStringLiteral("「三」を送信"));
     EXPECT_EQ(t.user.boxes.size(), 1u) << "a new run starts without a channel";
+}
+
+// A runtime folder that others may change, one of another user, or none at
+// all: 開始 and 送信 say why nothing can go through, and nothing is sent.
+TEST(ProgramChannel, AStoreThatCannotBeUsedIsReported)
+{
+    const struct {
+        const char *why;
+        bool needsRoot;
+    } cases[] = {
+        {"may be changed by other users", false},
+        {"belongs to another user", true},
+        {"XDG_RUNTIME_DIR is not set", false},
+    };
+    for (const auto &c : cases) {
+        if (c.needsRoot && geteuid() != 0)
+            continue;
+        PrivateRuntime runtime;
+        const QByteArray folder = QFile::encodeName(runtime.dir.path());
+        std::optional<EnvironmentValue> unset;
+        if (c.needsRoot)
+            ASSERT_EQ(chown(folder.constData(), 4321, 4321), 0);
+        else if (QByteArray(c.why).startsWith("XDG"))
+            unset.emplace("XDG_RUNTIME_DIR", nullptr);
+        else
+            ASSERT_EQ(chmod(folder.constData(), 0777), 0);
+        TestEngine t;
+        t.run(QStringLiteral("「通信」を受信に「部屋」で開始\r\n「一」を送信"));
+        ASSERT_EQ(t.user.boxes.size(), 2u) << c.why;
+        for (const RecordedBox &box : t.user.boxes) {
+            EXPECT_TRUE(box.text.startsWith(QStringLiteral("Orvelプログラム間通信の置き場所が使えません。")))
+                << box.text.toStdString();
+            EXPECT_TRUE(box.text.contains(QString::fromLatin1(c.why))) << box.text.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(runtime.store())) << c.why;
+    }
 }
 
 // --- 終了, 閉じない ---------------------------------------------------------------------
