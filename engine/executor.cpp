@@ -171,9 +171,11 @@ static void dispatchCommand(Engine &engine, LineRecord &record)
     if (!record.handler) {
         if (dispatchToObject(engine, record))
             return;
+        // Resolving leaves それ alone: only what runs may change it, so that
+        // the first run of a line and the later ones (whose resolution is
+        // kept) see the same それ.
         const CommandEntry *entry = engine.commands.find(record.verb);
         if (!entry) {
-            engine.lastResult.clear();
             if (dispatchToProcedure(engine, record))
                 return;
             entry = engine.commands.findPartial(record.verb);
