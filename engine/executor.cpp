@@ -21,6 +21,7 @@ void Engine::runLines(int fileIndex)
             skipping = true;
         if (!skipping)
             executeLine(record);
+        labelJump = false;  // the whole file is the block: every label is in it
         // the record may have moved if a nested load grew the file list
         if (files[size_t(fileIndex)].lines[i].kind == LineKind::ProcedureEnd)
             skipping = false;

@@ -38,6 +38,9 @@ void jumpTo(LineRecord &line, Engine &engine)
             engine.currentLine = int(i);
             engine.jumpPending = true;
             engine.letEventsRun();
+            // Marked after the events: a procedure they run ends every
+            // jump of its own.
+            engine.labelJump = true;
             return;
         }
     }
