@@ -31,7 +31,8 @@ void Engine::runLines(int fileIndex)
     }
 }
 
-// Runs the statements of a line joined by "。", left to right.
+// Runs the statements of a line joined by "。", left to right; a jump to a
+// label leaves the rest of the line.
 static void runSequence(Engine &engine, const QString &source)
 {
     QString rest = source;
@@ -46,7 +47,7 @@ static void runSequence(Engine &engine, const QString &source)
             return;
         engine.runComnd(head);
         rest = rest.mid(dot + 1);
-        if (engine.stopRequested || engine.returnRequested)
+        if (engine.stopRequested || engine.returnRequested || engine.labelJump)
             return;
     }
 }

@@ -38,8 +38,8 @@ void jumpTo(LineRecord &line, Engine &engine)
             engine.currentLine = int(i);
             engine.jumpPending = true;
             engine.letEventsRun();
-            // Marked after the events: a procedure they run ends every
-            // jump of its own.
+            // Marked after the events: the procedures they run would take
+            // the mark for a jump of their own.
             engine.labelJump = true;
             return;
         }
