@@ -58,6 +58,26 @@ bool hasSeparator(const QString &label)
     return false;
 }
 
+// The 分岐終わり of the branch whose lines start at `from`, nested branches
+// counted; without one, the last line before a procedure end or of the file.
+int branchEnd(const ProgramFile &file, qsizetype from)
+{
+    int depth = 0;
+    for (qsizetype b = from; b < file.lines.size(); ++b) {
+        const LineRecord &line = file.lines[b];
+        if (line.kind == LineKind::ProcedureEnd)
+            return int(b) - 1;
+        if (line.source == BranchEnd) {
+            if (depth == 0)
+                return int(b);
+            --depth;
+        } else if (opensBranch(line.source)) {
+            ++depth;
+        }
+    }
+    return int(file.lines.size()) - 1;
+}
+
 struct CaseLine {
     bool matches = false;
     QString body;  // the statement written on the case line itself
@@ -108,10 +128,17 @@ void branch(LineRecord &line, Engine &engine)
     }
     const QString value = engine.evaluate(line.targetText);
     const int fileIndex = engine.currentFileIndex;
+    const int branchLine = engine.currentLine;
     auto missingEnd = [&engine] { engine.reportError(42, box::IconInformation); };
+    // A jump to a label outside the branch ends it: the flow goes on after
+    // the label.
+    const auto jumpedOut = [&engine, fileIndex, branchLine] {
+        return engine.jumpedOutOf(branchLine + 1,
+                                  [&] { return branchEnd(engine.files[size_t(fileIndex)], branchLine + 1); });
+    };
 
     // Find the case that matches.
-    qsizetype b = engine.currentLine + 1;
+    qsizetype b = branchLine + 1;
     int depth = 0;
     CaseLine chosen;
     while (true) {
@@ -144,6 +171,8 @@ void branch(LineRecord &line, Engine &engine)
     bool taking = true;
     if (!chosen.body.isEmpty()) {
         engine.runComnd(chosen.body);
+        if (jumpedOut())
+            return;
         taking = false;
     }
     ++b;
@@ -171,6 +200,8 @@ void branch(LineRecord &line, Engine &engine)
             engine.currentLine = int(b);
             engine.currentFileIndex = fileIndex;
             engine.executeLine(engine.files[size_t(fileIndex)].lines[b]);
+            if (jumpedOut())
+                return;
             engine.jumpPending = false;
             b = engine.currentLine;
         }

@@ -90,8 +90,14 @@ int lineAfterBlock(const ProgramFile &file, qsizetype stop, int level)
 
 // Runs the block of the もし line `opener` at depth `level`; `taking` tells
 // whether the lines at that level run (it turns on at 他なら when it was off).
+// A jump to a label outside the block ends it there.
 void runBlock(Engine &engine, int fileIndex, qsizetype opener, int level, bool taking)
 {
+    const auto jumpedOut = [&engine, fileIndex, opener, level] {
+        return engine.jumpedOutOf(int(opener) + 1, [&] {
+            return lineAfterBlock(engine.files[size_t(fileIndex)], opener + 1, level);
+        });
+    };
     qsizetype b = opener + 1;
     bool first = true;
     while (true) {
@@ -132,6 +138,8 @@ void runBlock(Engine &engine, int fileIndex, qsizetype opener, int level, bool t
                     elseIf.objectText = rest;
                     engine.currentLine = int(b);
                     executeIf(engine, elseIf);
+                    if (jumpedOut())
+                        return;
                 }
                 break;
             }
@@ -144,6 +152,8 @@ void runBlock(Engine &engine, int fileIndex, qsizetype opener, int level, bool t
         engine.currentLine = int(b);
         engine.currentFileIndex = fileIndex;
         engine.executeLine(file.lines[b]);
+        if (jumpedOut())
+            return;
         engine.jumpPending = false;
         b = engine.currentLine + 1;
     }

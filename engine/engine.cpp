@@ -76,7 +76,7 @@ void Engine::resetRun()
     reseedRandom();
     stopRequested = false;
     returnRequested = false;
-    jumpPending = loopExit = ifExit = conditionResult = false;
+    jumpPending = labelJump = loopExit = ifExit = conditionResult = false;
     callDepth = 0;
     unwindingCalls = false;
     thisObject.clear();

@@ -88,6 +88,23 @@ public:
             letEventsRunNow();
     }
 
+    // After a line of a block (a もし block, a loop body, a case of 分岐)
+    // ran: true when it jumped (飛べ) to a label outside the block's lines
+    // `first` to `last()`, which then ends, the flow going on after the
+    // label. A label inside keeps the block going, and the jump is done
+    // with. `last` is asked only after a jump.
+    template <typename Last>
+    bool jumpedOutOf(int first, Last &&last)
+    {
+        if (!labelJump)
+            return false;
+        if (currentLine >= first && currentLine <= last()) {
+            labelJump = false;
+            return false;
+        }
+        return true;
+    }
+
     // The file name used in messages for the current ProgramFile.
     QString currentFileName() const;
     ProgramFile &currentFile() { return files[currentFileIndex]; }
@@ -114,6 +131,7 @@ public:
     bool stopRequested = false;
     bool returnRequested = false;  // 手順から抜ける in progress
     bool jumpPending = false;      // a statement moved CurrentLine; loops go on after it
+    bool labelJump = false;        // 飛べ moved CurrentLine to a label; blocks it lies outside end
     bool loopExit = false;         // 繰り返しから抜ける in progress
     bool ifExit = false;           // もしから抜ける in progress
     bool conditionResult = false;  // the result of the last もし condition

@@ -21,6 +21,7 @@ void Engine::runLines(int fileIndex)
             skipping = true;
         if (!skipping)
             executeLine(record);
+        labelJump = false;  // the whole file is the block: every label is in it
         // the record may have moved if a nested load grew the file list
         if (files[size_t(fileIndex)].lines[i].kind == LineKind::ProcedureEnd)
             skipping = false;
@@ -30,7 +31,8 @@ void Engine::runLines(int fileIndex)
     }
 }
 
-// Runs the statements of a line joined by "。", left to right.
+// Runs the statements of a line joined by "。", left to right; a jump to a
+// label leaves the rest of the line.
 static void runSequence(Engine &engine, const QString &source)
 {
     QString rest = source;
@@ -45,7 +47,7 @@ static void runSequence(Engine &engine, const QString &source)
             return;
         engine.runComnd(head);
         rest = rest.mid(dot + 1);
-        if (engine.stopRequested || engine.returnRequested)
+        if (engine.stopRequested || engine.returnRequested || engine.labelJump)
             return;
     }
 }
@@ -171,9 +173,11 @@ static void dispatchCommand(Engine &engine, LineRecord &record)
     if (!record.handler) {
         if (dispatchToObject(engine, record))
             return;
+        // Resolving leaves それ alone: only what runs may change it, so that
+        // the first run of a line and the later ones (whose resolution is
+        // kept) see the same それ.
         const CommandEntry *entry = engine.commands.find(record.verb);
         if (!entry) {
-            engine.lastResult.clear();
             if (dispatchToProcedure(engine, record))
                 return;
             entry = engine.commands.findPartial(record.verb);

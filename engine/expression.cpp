@@ -216,14 +216,22 @@ void readLiteral(const QString &t, TermForm &form)
         form.text = form.tail;
 }
 
+// A constant's value read as a number, once: every reader of a number
+// (amounts, element numbers, arguments, counts, comparisons) takes it from
+// here, whether the number was written bare or as a 「」 literal.
+void readConstantNumber(TermForm &form)
+{
+    form.number = parseNumericText(form.text);
+    if (form.number && isWholeNumberText(form.text, *form.number))
+        form.whole = qint64(*form.number);
+}
+
 TermForm makeTermForm(const QString &term)
 {
     TermForm form;
     if (isNumericText(term)) {
         form.text = numberTerm(term);
-        form.number = parseNumericText(form.text);
-        if (form.number && isWholeNumberText(form.text, *form.number))
-            form.whole = qint64(*form.number);
+        readConstantNumber(form);
         return form;
     }
     QString t = trimSpaces(term);
@@ -238,6 +246,8 @@ TermForm makeTermForm(const QString &term)
     }
     if (enclosedBy(t, u'「', u'」')) {
         readLiteral(t, form);
+        if (form.kind == TermKind::Constant)
+            readConstantNumber(form);
         return form;
     }
     if (enclosedBy(t, u'［', u'］')) {

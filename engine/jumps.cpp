@@ -38,6 +38,9 @@ void jumpTo(LineRecord &line, Engine &engine)
             engine.currentLine = int(i);
             engine.jumpPending = true;
             engine.letEventsRun();
+            // Marked after the events: the procedures they run would take
+            // the mark for a jump of their own.
+            engine.labelJump = true;
             return;
         }
     }

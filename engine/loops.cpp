@@ -184,6 +184,15 @@ void repeat(LineRecord &line, Engine &engine)
     const int fileIndex = engine.currentFileIndex;
     const int loopLine = engine.currentLine;
     int endLine = -1;
+    // A jump to a label outside the body ends the loop: the flow goes on
+    // after the label. An inline body holds no label.
+    const auto jumpedOut = [&engine, fileIndex, loopLine, inlineBody] {
+        if (inlineBody)
+            return engine.labelJump;
+        return engine.jumpedOutOf(loopLine + 1,
+                                  [&] { return findLoopEnd(engine.files[size_t(fileIndex)], loopLine); });
+    };
+    bool jumped = false;
     qint64 passes = 0;
     while (endless || double(passes) < count) {
         engine.letEventsRun();
@@ -193,8 +202,11 @@ void repeat(LineRecord &line, Engine &engine)
         if (inlineBody) {
             if (leaving())
                 break;
-            for (LineRecord &statement : statements)
+            for (LineRecord &statement : statements) {
                 engine.executeLine(statement);
+                if ((jumped = jumpedOut()))
+                    break;
+            }
         } else {
             qsizetype b = loopLine + 1;
             while (true) {
@@ -221,12 +233,14 @@ void repeat(LineRecord &line, Engine &engine)
                 engine.currentLine = int(b);
                 engine.currentFileIndex = fileIndex;
                 engine.executeLine(engine.files[size_t(fileIndex)].lines[b]);
+                if ((jumped = jumpedOut()))
+                    break;
                 engine.jumpPending = false;
                 b = engine.currentLine + 1;
             }
         }
         ++passes;
-        if (leaving() || bodyEnded)
+        if (jumped || leaving() || bodyEnded)
             break;
         if (!counter.isEmpty()) {
             // A plain counter is found once for reading and counting on.
@@ -245,7 +259,7 @@ void repeat(LineRecord &line, Engine &engine)
         }
     }
 
-    if (!inlineBody) {
+    if (!inlineBody && !jumped) {
         if (endLine < 0)
             endLine = findLoopEnd(engine.files[size_t(fileIndex)], loopLine);
         if (!engine.stopRequested) {

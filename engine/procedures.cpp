@@ -279,7 +279,7 @@ inline bool mayCall(Engine &engine, const QString &name)
         engine.currentLine = i;
         engine.currentFileIndex = fileIndex;
         engine.executeLine(engine.files[size_t(fileIndex)].lines[i]);
-        engine.jumpPending = false;
+        engine.jumpPending = engine.labelJump = false;
         i = engine.currentLine + 1;
     }
 
