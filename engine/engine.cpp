@@ -79,6 +79,8 @@ void Engine::resetRun()
     jumpPending = loopExit = ifExit = conditionResult = false;
     callDepth = 0;
     unwindingCalls = false;
+    termDepth = blockDepth = textDepth = 0;
+    unwindingTerms = unwindingTexts = false;
     thisObject.clear();
     savedThisObject.clear();
     runState = RunState::Running;

@@ -7,6 +7,7 @@
 #include "conditions.h"
 #include "interfaces.h"
 #include "line_record.h"
+#include "nesting.h"
 #include "power_seam.h"
 #include "procedures.h"
 #include "protection.h"
@@ -119,6 +120,11 @@ public:
     bool conditionResult = false;  // the result of the last もし condition
     int callDepth = 0;             // procedure calls now running, nested
     bool unwindingCalls = false;   // calls nested too deep: every procedure returns
+    int termDepth = 0;             // brackets and calls being evaluated, nested, in this procedure
+    bool unwindingTerms = false;   // terms nested too deep: the statement's evaluation gives up
+    int blockDepth = 0;            // もし, 繰り返し and 分岐 running, nested, in this procedure
+    int textDepth = 0;             // texts run by 参照, 実行, 日本語処理 and 命令, nested
+    bool unwindingTexts = false;   // texts nested too deep: every running text ends
     QString thisObject;            // この: the event's object, or the one chosen by ついて
     QString savedThisObject;       // この before the last ついて
     RunMode runMode = RunMode::ScriptFile;
