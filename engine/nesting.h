@@ -18,6 +18,12 @@ inline constexpr int MaxBlockDepth = 1000;
 // Texts run from inside each other: 参照, 実行, 日本語処理 and 命令.
 inline constexpr int MaxTextDepth = 100;
 
+// How deep a run is nested at one moment, in every kind.
+struct NestingCounts {
+    int calls, terms, blocks, texts;
+    bool unwindingCalls, unwindingTerms, unwindingTexts;
+};
+
 // True when the stack has too little room left for one more level.
 bool stackNearlyFull();
 

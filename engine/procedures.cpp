@@ -503,7 +503,14 @@ bool runEventProcedure(Engine &engine, const QString &name, const QString &objec
 
     engine.locals.reset();
     engine.returnRequested = engine.loopExit = engine.ifExit = engine.jumpPending = false;
-    runBody(engine, procedure.fileIndex, procedure.firstLine, object);
+    // An event procedure is called from the window system, which no
+    // failure may pass through.
+    const NestingCounts entered = engine.nestingCounts();
+    try {
+        runBody(engine, procedure.fileIndex, procedure.firstLine, object);
+    } catch (const std::bad_alloc &) {
+        engine.endForLackOfMemory(entered);
+    }
 
     engine.locals = locals;
     if (!engine.unwindingCalls)
