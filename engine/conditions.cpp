@@ -51,8 +51,9 @@ int depthOf(const ProgramFile &file, qsizetype line)
 // so far. A line's depth is the number of blocks open around it, its own
 // block counted for a もし終わり; a line inside a block is marked closed. A
 // もし終わり with no block open ends the pairing. A block that is never
-// closed is reported, and the lines it holds count only the blocks inside
-// it and itself, the blocks around it being left open as well.
+// closed is reported; the blocks around it are left open as well, so the
+// lines it holds count only the blocks inside it and itself, and its もし
+// line counts none.
 void pairBlocks(Engine &engine, ProgramFile &file)
 {
     QVector<qsizetype> open;
@@ -76,10 +77,12 @@ void pairBlocks(Engine &engine, ProgramFile &file)
     engine.reportError(24, box::IconInformation, QString(), QString(), int(open.back()) + 1);
     qsizetype unclosed = 0;  // blocks never closed that have begun before the line
     for (qsizetype b = 0; b < file.lines.size(); ++b) {
-        if (unclosed > 0)
-            file.ifDepth[b] = int(openAt[b] - unclosed + 1);
-        if (unclosed < open.size() && open[unclosed] == b)
+        if (unclosed < open.size() && open[unclosed] == b) {
+            file.ifDepth[b] = file.ifClosed[b] = 0;
             ++unclosed;
+        } else if (unclosed > 0) {
+            file.ifDepth[b] = int(openAt[b] - unclosed + 1);
+        }
     }
 }
 
