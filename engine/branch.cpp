@@ -119,6 +119,9 @@ namespace commands {
 
 void branch(LineRecord &line, Engine &engine)
 {
+    const NestingLevel nesting(engine.blockDepth, MaxBlockDepth);
+    if (!nesting.allowed())
+        return refuseBlock(engine);
     // A 分岐終わり reached on its own (after a reported error) does nothing.
     if (line.source == BranchEnd)
         return;

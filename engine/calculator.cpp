@@ -202,13 +202,19 @@ ArithmeticForm compileArithmetic(const QString &expression)
         }
     }
     // An operator right after an operand takes that operand as its right
-    // side: the two become one step, which needs no stack.
-    for (qsizetype i = 0; i + 1 < form.size(); ++i) {
-        if (form[i].op == 0 && form[i + 1].op != 0) {
+    // side: the two become one step, which needs no stack. The steps are
+    // moved up in one pass over the form.
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < form.size(); ++i, ++kept) {
+        const bool taken = form[i].op == 0 && i + 1 < form.size() && form[i + 1].op != 0;
+        if (taken)
             form[i].takenBy = form[i + 1].op;
-            form.remove(i + 1);
-        }
+        if (kept != i)
+            form[kept] = std::move(form[i]);
+        if (taken)
+            ++i;  // the operator is part of the step now
     }
+    form.resize(kept);
     return form;
 }
 

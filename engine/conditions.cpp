@@ -47,35 +47,43 @@ int depthOf(const ProgramFile &file, qsizetype line)
     return line >= 0 && line < file.ifDepth.size() ? file.ifDepth[line] : 0;
 }
 
-// One scan of the pairing: from line `from` to the end; a nested scan
-// closes the block whose もし line is `opener`. False when a block has no
-// もし終わり (already reported), which stops every enclosing scan too.
-bool scanBlocks(Engine &engine, ProgramFile &file, qsizetype from, bool nested, qsizetype opener)
+// Pairs the もし blocks in one pass, with the もし lines of the blocks open
+// so far. A line's depth is the number of blocks open around it, its own
+// block counted for a もし終わり; a line inside a block is marked closed. A
+// もし終わり with no block open ends the pairing. A block that is never
+// closed is reported; the blocks around it are left open as well, so the
+// lines it holds count only the blocks inside it and itself, and its もし
+// line counts none.
+void pairBlocks(Engine &engine, ProgramFile &file)
 {
-    const qsizetype count = file.lines.size();
-    for (qsizetype b = from; b < count; ++b) {
+    QVector<qsizetype> open;
+    QVector<qsizetype> openAt(file.lines.size());  // blocks open at each line
+    for (qsizetype b = 0; b < file.lines.size(); ++b) {
         const QString &source = file.lines[b].source;
-        const bool ends = file.lines[b].ifPart == IfPart::End;
-        if (source.startsWith(u"もし")) {
-            if (!ends && source.endsWith(u"なら") && !file.ifClosed[b]) {
-                if (!scanBlocks(engine, file, b + 1, true, b))
-                    return false;
-            } else if (ends && !file.ifClosed[b]) {
-                ++file.ifDepth[b];
-                file.ifClosed[b] = 1;
-                return true;
-            }
-        }
-        if (nested) {
-            ++file.ifDepth[b];
-            file.ifClosed[b] = 1;
+        const bool ifWord = source.startsWith(u"もし");
+        const bool ends = ifWord && file.lines[b].ifPart == IfPart::End;
+        openAt[b] = open.size();
+        file.ifDepth[b] = int(std::max<qsizetype>(open.size(), ends));
+        file.ifClosed[b] = !open.isEmpty() || ends;
+        if (ends && open.isEmpty())
+            return;
+        if (ends)
+            open.removeLast();
+        else if (ifWord && source.endsWith(u"なら"))
+            open.append(b);
+    }
+    if (open.isEmpty())
+        return;
+    engine.reportError(24, box::IconInformation, QString(), QString(), int(open.back()) + 1);
+    qsizetype unclosed = 0;  // blocks never closed that have begun before the line
+    for (qsizetype b = 0; b < file.lines.size(); ++b) {
+        if (unclosed < open.size() && open[unclosed] == b) {
+            file.ifDepth[b] = file.ifClosed[b] = 0;
+            ++unclosed;
+        } else if (unclosed > 0) {
+            file.ifDepth[b] = int(openAt[b] - unclosed + 1);
         }
     }
-    if (nested) {
-        engine.reportError(24, box::IconInformation, QString(), QString(), int(opener) + 1);
-        return false;
-    }
-    return true;
 }
 
 // The line the flow goes on from once the block at `level` stopped at
@@ -274,11 +282,14 @@ void pairIfBlocks(Engine &engine, ProgramFile &file)
     file.ifDepth.fill(0, file.lines.size());
     file.ifClosed.fill(0, file.lines.size());
     file.ifSkip.fill(-1, file.lines.size());
-    scanBlocks(engine, file, 0, false, -1);
+    pairBlocks(engine, file);
 }
 
 void executeIf(Engine &engine, const LineRecord &record)
 {
+    const NestingLevel nesting(engine.blockDepth, MaxBlockDepth);
+    if (!nesting.allowed())
+        return refuseBlock(engine);
     FormSpare<IfForm> spare;
     const IfForm &form = ifForms.get(record.objectText, spare, makeIfForm);
     if (!form.valid) {

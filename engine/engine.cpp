@@ -79,6 +79,8 @@ void Engine::resetRun()
     jumpPending = labelJump = loopExit = ifExit = conditionResult = false;
     callDepth = 0;
     unwindingCalls = false;
+    termDepth = blockDepth = textDepth = 0;
+    unwindingTerms = unwindingTexts = false;
     thisObject.clear();
     savedThisObject.clear();
     runState = RunState::Running;
@@ -125,13 +127,20 @@ void Engine::run(const QString &program, qint32, const QString &fileName, bool p
     if (protection.present && !protection.intact)
         reportError(QStringLiteral("保護機能の設定が壊れています。"), 0, box::IconInformation);
 
-    ProgramFile loaded;
-    loaded.lines = loadProgram(program, *this);
-    files[0] = std::move(loaded);
-    prepareProgramFile(*this, 0);
-    runPendingEvents();
-    if (!stopRequested)
-        runLines(0);
+    const NestingCounts entered = nestingCounts();
+    const LineRecord *command = currentCommand;
+    try {
+        ProgramFile loaded;
+        loaded.lines = loadProgram(program, *this);
+        files[0] = std::move(loaded);
+        prepareProgramFile(*this, 0);
+        runPendingEvents();
+        if (!stopRequested)
+            runLines(0);
+    } catch (const std::bad_alloc &) {
+        currentCommand = command;
+        endForLackOfMemory(entered);
+    }
 
     if (!preserve)
         closeChannel(*this);
@@ -177,6 +186,22 @@ void Engine::letEventsRunNow()
         return;
     runPendingEvents();
     eventsRanAt_ = systemMillisecondsSinceBoot();
+}
+
+void Engine::endForLackOfMemory(const NestingCounts &there)
+{
+    // Whatever was being made is freed by now; the levels left on the way
+    // out are counted off.
+    callDepth = there.calls;
+    termDepth = there.terms;
+    blockDepth = there.blocks;
+    textDepth = there.texts;
+    unwindingCalls = there.unwindingCalls;
+    unwindingTerms = there.unwindingTerms;
+    unwindingTexts = there.unwindingTexts;
+    reportError(QStringLiteral("メモリが足りません。"), 0, box::IconError);
+    doStop();
+    runState = RunState::ErrorStopped;
 }
 
 void Engine::doStop()

@@ -7,6 +7,7 @@
 #include "conditions.h"
 #include "interfaces.h"
 #include "line_record.h"
+#include "nesting.h"
 #include "power_seam.h"
 #include "procedures.h"
 #include "protection.h"
@@ -70,6 +71,10 @@ public:
     // By catalogue number.
     int reportError(int number, int icon, const QString &replacement = {},
                     const QString &word = {}, int line = -1);
+    // Memory ran out while the run went on: reported, and the run ends.
+    // Called where the failure is caught (where a run, or an event
+    // procedure, was entered) with the nesting counted there.
+    void endForLackOfMemory(const NestingCounts &there);
     // Number of errors reported since the engine was made.
     int reportedErrors() const { return reportedErrorCount; }
 
@@ -137,6 +142,15 @@ public:
     bool conditionResult = false;  // the result of the last もし condition
     int callDepth = 0;             // procedure calls now running, nested
     bool unwindingCalls = false;   // calls nested too deep: every procedure returns
+    int termDepth = 0;             // brackets and calls being evaluated, nested, in this procedure
+    bool unwindingTerms = false;   // terms nested too deep: the statement's evaluation gives up
+    int blockDepth = 0;            // もし, 繰り返し and 分岐 running, nested, in this procedure
+    int textDepth = 0;             // texts run by 参照, 実行, 日本語処理 and 命令, nested
+    bool unwindingTexts = false;   // texts nested too deep: every running text ends
+    NestingCounts nestingCounts() const
+    {
+        return {callDepth, termDepth, blockDepth, textDepth, unwindingCalls, unwindingTerms, unwindingTexts};
+    }
     QString thisObject;            // この: the event's object, or the one chosen by ついて
     QString savedThisObject;       // この before the last ついて
     RunMode runMode = RunMode::ScriptFile;

@@ -31,24 +31,26 @@ void Engine::runLines(int fileIndex)
     }
 }
 
-// Runs the statements of a line joined by "。", left to right; a jump to a
-// label leaves the rest of the line.
+// Runs the statements of a line joined by "。", left to right, each as a
+// line of its own, until one jumps to a label. The line is taken apart
+// once: the text before the last "。" is read as a line in turn, so the
+// statements before a "。" run together as one line where that text reads
+// as a whole line (a label, a もし line, a procedure head), and nothing
+// runs when it holds "なら".
 static void runSequence(Engine &engine, const QString &source)
 {
-    QString rest = source;
-    while (true) {
-        const qsizetype dot = findLastOutside(rest, QStringLiteral("。"));
-        if (dot < 0) {
-            engine.runComnd(rest);
-            return;
-        }
-        const QString head = rest.left(dot);
-        if (head.contains(QStringLiteral("なら")))
-            return;
-        engine.runComnd(head);
-        rest = rest.mid(dot + 1);
+    const QVector<qsizetype> dots = placesOutside(source, u'。');
+    if (dots.isEmpty() || QStringView(source).left(dots.back()).contains(u"なら"))
+        return;
+    qsizetype first = dots.size() - 1;  // the "。" that ends the statements run as one line
+    while (first > 0 && !readsAsWholeLine(QStringView(source).left(dots[first])))
+        --first;
+    engine.runComnd(source.left(dots[first]));
+    for (qsizetype i = first; i < dots.size(); ++i) {
         if (engine.stopRequested || engine.returnRequested || engine.labelJump)
             return;
+        const qsizetype end = i + 1 < dots.size() ? dots[i + 1] : source.size();
+        engine.runComnd(source.mid(dots[i] + 1, end - dots[i] - 1));
     }
 }
 

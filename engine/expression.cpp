@@ -162,6 +162,13 @@ enum class TermKind {
     Name,        // a plain name
 };
 
+// One of the terms a join is made of.
+struct JoinedTerm {
+    QString text;
+    // The kept form of `text`, linked the first time it is used.
+    mutable const TermForm *link = nullptr;
+};
+
 struct LiteralPiece {
     QString text;   // written text before the term
     QString inner;  // the term inside ［］
@@ -172,18 +179,17 @@ struct LiteralPiece {
 struct TermForm {
     TermKind kind = TermKind::Constant;
     QString text;   // Constant: the value; Arithmetic, Call, Name: the (trimmed) term
-    QString left;   // Join: left half; Call: name
+    QString left;   // Call: name
     NameKey key;    // Name: lookup key; Call: the name's
-    QString right;  // Join: right half; Wrapped, Call: the text inside the brackets
+    QString right;  // Wrapped, Call: the text inside the brackets
+    QVector<JoinedTerm> joined;    // Join: the terms joined, in order
     QVector<LiteralPiece> pieces;  // Literal: text and term pairs
     QString tail;   // Literal: written text after the last term
     std::optional<double> number;  // Constant: the value read as a number
     // Constant: the whole number whose text (numberToText) the value is.
     std::optional<qint64> whole;
     ArithmeticForm arithmetic;     // Arithmetic: the postfix form
-    // The kept forms of `left` and `right`, linked the first time they are
-    // used (partForm).
-    mutable const TermForm *leftForm = nullptr;
+    // The kept form of `right`, linked the first time it is used (partForm).
     mutable const TermForm *rightForm = nullptr;
 };
 
@@ -226,6 +232,54 @@ void readConstantNumber(TermForm &form)
         form.whole = qint64(*form.number);
 }
 
+// The terms of a join 〈A＆B＆…〉: the term is cut at its first "＆" when
+// that lies outside brackets, and the text after it in the same way, as
+// that text is a term of its own: leading blanks set aside, its brackets
+// counted over itself alone. The counts of the text left are kept as it
+// shrinks, so the whole term is read once. One term: no join.
+QVector<JoinedTerm> joinedTerms(const QString &t)
+{
+    constexpr char16_t openers[] = u"（(「";
+    constexpr char16_t closers[] = u"）)」";
+    constexpr int kinds = 3;
+    qsizetype opens[kinds] = {}, closes[kinds] = {};  // in the text left
+    auto count = [&](qsizetype from, qsizetype to, qsizetype (&o)[kinds], qsizetype (&c)[kinds]) {
+        for (qsizetype i = from; i < to; ++i) {
+            for (int k = 0; k < kinds; ++k) {
+                o[k] += t[i] == QChar(openers[k]);
+                c[k] += t[i] == QChar(closers[k]);
+            }
+        }
+    };
+    count(0, t.size(), opens, closes);
+    QVector<JoinedTerm> terms;
+    qsizetype start = 0;
+    while (true) {
+        qsizetype from = start;
+        while (from < t.size() && t[from] == u' ')
+            ++from;
+        const qsizetype join = t.indexOf(u'＆', from);
+        if (join < 0)
+            break;
+        qsizetype before[kinds] = {}, beforeClosed[kinds] = {};
+        count(from, join, before, beforeClosed);
+        bool inside = false;
+        for (int k = 0; k < kinds; ++k)
+            inside = inside || (opens[k] > 0 && opens[k] == closes[k] && before[k] != beforeClosed[k]);
+        if (inside)
+            break;
+        terms.append({t.mid(from, join - from)});
+        for (int k = 0; k < kinds; ++k) {
+            opens[k] -= before[k];
+            closes[k] -= beforeClosed[k];
+        }
+        start = join + 1;
+    }
+    if (!terms.isEmpty())
+        terms.append({t.mid(start)});
+    return terms;
+}
+
 TermForm makeTermForm(const QString &term)
 {
     TermForm form;
@@ -237,11 +291,9 @@ TermForm makeTermForm(const QString &term)
     QString t = trimSpaces(term);
     if (t.isEmpty())
         return form;
-    const qsizetype join = t.indexOf(u'＆');
-    if (join >= 0 && !isInside(t, join, brackets::Join)) {
+    form.joined = joinedTerms(t);
+    if (!form.joined.isEmpty()) {
         form.kind = TermKind::Join;
-        form.left = t.left(join);
-        form.right = t.mid(join + 1);
         return form;
     }
     if (enclosedBy(t, u'「', u'」')) {
@@ -377,15 +429,59 @@ QString unheldName(Engine &engine, const TermForm &form)
     return unknownTerm(engine, form.text, false);
 }
 
+// One level more of brackets or calls inside the statement being
+// evaluated, for as long as it lives.
+class TermLevel {
+public:
+    explicit TermLevel(Engine &engine) : engine_(engine), level_(engine.termDepth, MaxTermDepth) {}
+    ~TermLevel()
+    {
+        if (engine_.termDepth == 1)
+            engine_.unwindingTerms = false;
+    }
+    TermLevel(const TermLevel &) = delete;
+    TermLevel &operator=(const TermLevel &) = delete;
+    // True, after reporting once, when this level is one too many.
+    bool refused() const
+    {
+        if (level_.allowed() && !engine_.unwindingTerms) [[likely]]
+            return false;
+        refuseTerm(engine_);
+        return true;
+    }
+
+private:
+    Engine &engine_;
+    NestingLevel level_;
+};
+
 // The value of a call form name（arguments）. Made in place in each caller:
 // on the way down into a procedure that calls itself, every frame between
 // the term and the call is one more return that the processor may fail to
 // foresee on the way back.
 [[gnu::always_inline]] inline ResultValue callValue(Engine &engine, const TermForm &form)
 {
+    const TermLevel level(engine);
+    if (level.refused())
+        return QString();
     if (auto value = lookupCall(engine, form.left, form.key, form.right, form.text))
         return std::move(*value);
     return unknownTerm(engine, form.text, !form.right.isEmpty());
+}
+
+QString joinedTermValue(Engine &engine, const JoinedTerm &term)
+{
+    FormSpare<TermForm> spare;
+    return evaluateForm(engine, partForm(term.text, term.link, spare));
+}
+
+// The joined terms of a join from the `first` on, evaluated in order.
+QString joinedValue(Engine &engine, const TermForm &form, qsizetype first)
+{
+    QString value;
+    for (qsizetype i = first; i < form.joined.size(); ++i)
+        value += joinedTermValue(engine, form.joined[i]);
+    return value;
 }
 
 QString evaluateForm(Engine &engine, const TermForm &form)
@@ -393,17 +489,16 @@ QString evaluateForm(Engine &engine, const TermForm &form)
     switch (form.kind) {
     case TermKind::Constant:
         return form.text;
-    case TermKind::Join: {
-        FormSpare<TermForm> leftSpare, rightSpare;
-        QString value = evaluateForm(engine, partForm(form.left, form.leftForm, leftSpare));
-        value += evaluateForm(engine, partForm(form.right, form.rightForm, rightSpare));
-        return value;
-    }
+    case TermKind::Join:
+        return joinedValue(engine, form, 0);
     case TermKind::Literal:
         return literalValue(engine, form);
     case TermKind::Arithmetic:
         return numberToText(evaluateArithmetic(engine, form.arithmetic));
     case TermKind::Wrapped: {
+        const TermLevel level(engine);
+        if (level.refused())
+            return QString();
         FormSpare<TermForm> spare;
         return evaluateForm(engine, partForm(form.right, form.rightForm, spare));
     }
@@ -431,9 +526,8 @@ std::optional<bool> joinEquals(Engine &engine, const QString &term, QStringView 
     const TermForm &form = termForm(term, spare);
     if (form.kind != TermKind::Join)
         return std::nullopt;
-    FormSpare<TermForm> leftSpare, rightSpare;
-    const QString head = evaluateForm(engine, partForm(form.left, form.leftForm, leftSpare));
-    const QString tail = evaluateForm(engine, partForm(form.right, form.rightForm, rightSpare));
+    const QString head = joinedTermValue(engine, form.joined.front());
+    const QString tail = joinedValue(engine, form, 1);
     return text.size() == head.size() + tail.size() && text.startsWith(head) && text.sliced(head.size()) == tail;
 }
 
@@ -516,7 +610,8 @@ void assignTerm(Engine &engine, const QString &target, const QString &term)
     // (found once when both are looked up by the same key).
     const NameKey *targetKey = form.kind == TermKind::Join ? plainTargetKey(target) : nullptr;
     Variable *held = targetKey ? findVariableByKey(engine, *targetKey) : nullptr;
-    const TermForm *left = held ? &partForm(form.left, form.leftForm, leftSpare) : nullptr;
+    const TermForm *left =
+        held ? &partForm(form.joined.front().text, form.joined.front().link, leftSpare) : nullptr;
     if (!left || left->kind != TermKind::Name
         || (!TextEqual()(left->key.text, targetKey->text) && findVariableByKey(engine, left->key) != held)) {
         setVariable(engine, target, evaluateForm(engine, form));
@@ -524,15 +619,17 @@ void assignTerm(Engine &engine, const QString &target, const QString &term)
     }
     // 〈XはX＆…〉: the joined text is added to X's own text, which is then
     // not copied. A written text is added at once: nothing is evaluated.
-    FormSpare<TermForm> rightSpare;
-    const TermForm &right = partForm(form.right, form.rightForm, rightSpare);
-    if (right.kind == TermKind::Constant) {
-        appendText(*held->valueSlot(), {right.text});
-        return;
+    if (form.joined.size() == 2) {
+        FormSpare<TermForm> rightSpare;
+        const TermForm &right = partForm(form.joined[1].text, form.joined[1].link, rightSpare);
+        if (right.kind == TermKind::Constant) {
+            appendText(*held->valueSlot(), {right.text});
+            return;
+        }
     }
     // Otherwise X is looked at again, in case evaluating the rest changed it.
     QString before = held->value();
-    const QString tail = evaluateForm(engine, right);
+    const QString tail = joinedValue(engine, form, 1);
     held = findPlainTarget(engine, target);
     if (held && held->value().constData() == before.constData()
         && held->value().size() == before.size()) {
@@ -591,6 +688,9 @@ TermValue wrappedWithNumber(Engine &engine, const TermForm &form);
 // （term）: the inner term's value.
 [[gnu::noinline]] TermValue wrappedWithNumber(Engine &engine, const TermForm &form)
 {
+    const TermLevel level(engine);
+    if (level.refused())
+        return {};
     FormSpare<TermForm> spare;
     return formWithNumber(engine, partForm(form.right, form.rightForm, spare));
 }

@@ -84,7 +84,7 @@ bool endsLoop(const QString &verb)
     return hasLoopWord(verb) && (verb.contains(u"終わり") || verb.contains(u"おわり"));
 }
 
-bool isIfLine(const QString &text)
+bool isIfLine(QStringView text)
 {
     return text.size() >= 3 && text.startsWith(u"もし")
            && (isBlank(text[2]) || text[2] == u'、');
@@ -124,6 +124,11 @@ static IfPart ifPartOf(const QString &source)
     if (source.startsWith(u"他でもし"))
         return IfPart::ElseIf;
     return IfPart::None;
+}
+
+bool readsAsWholeLine(QStringView text)
+{
+    return text.startsWith(u"手順は\u3000") || text == u"終わり" || text.endsWith(u'：') || isIfLine(text);
 }
 
 bool hasLoopWord(const QString &verb)

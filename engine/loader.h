@@ -20,6 +20,10 @@ QVector<LineRecord> loadProgram(const QString &text, Engine &engine);
 // assignments; without it no line is a setting assignment.
 LineRecord parseLine(const QString &text, const SettingTable *settings);
 
+// True when the line is a procedure head or end, a label or a もし line:
+// kinds told before any "。" in the line is looked at.
+bool readsAsWholeLine(QStringView text);
+
 // The verb names a loop (繰り返, くりかえ).
 bool hasLoopWord(const QString &verb);
 

@@ -101,6 +101,9 @@ namespace commands {
 
 void repeat(LineRecord &line, Engine &engine)
 {
+    const NestingLevel nesting(engine.blockDepth, MaxBlockDepth);
+    if (!nesting.allowed())
+        return refuseBlock(engine);
     engine.returnRequested = false;
     engine.loopExit = false;
 

@@ -20,8 +20,6 @@
 
 #include <utility>
 
-#include <pthread.h>
-
 namespace orvel {
 
 // --- the table ---------------------------------------------------------------
@@ -200,38 +198,6 @@ const QStringList &positionalArguments(const QString &text, FormSpare<QStringLis
     return argumentForms.get(text, spare, cutPositionalArguments);
 }
 
-// The lowest address of the current thread's stack, read once.
-const char *stackLimit()
-{
-    // Plain thread-local values, set on first use: a value made by a
-    // function when the thread starts would be reached through a call on
-    // every procedure call.
-    constinit thread_local const char *limit = nullptr;
-    constinit thread_local bool known = false;
-    if (!known) [[unlikely]] {
-        pthread_attr_t attributes;
-        void *address = nullptr;
-        size_t size = 0;
-        if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
-            pthread_attr_getstack(&attributes, &address, &size);
-            pthread_attr_destroy(&attributes);
-        }
-        limit = static_cast<const char *>(address);
-        known = true;
-    }
-    return limit;
-}
-
-// True when the stack has too little room left for one more call.
-bool stackNearlyFull()
-{
-    const char *limit = stackLimit();
-    if (!limit)
-        return false;
-    const char here = 0;
-    return &here - limit < 512 * 1024;
-}
-
 // A call nested too deep: reported once, and every running procedure
 // returns.
 [[gnu::noinline]] bool refuseCall(Engine &engine, const QString &name)
@@ -270,6 +236,11 @@ inline bool mayCall(Engine &engine, const QString &name)
     QString savedThis = std::exchange(engine.thisObject, object);
     engine.callerLine = engine.currentLine;
     ++engine.callDepth;
+    // The body's statements and terms nest afresh: their limits hold within
+    // one procedure, and the calls have a limit of their own.
+    const int savedTermDepth = std::exchange(engine.termDepth, 0);
+    const bool savedUnwindingTerms = std::exchange(engine.unwindingTerms, false);
+    const int savedBlockDepth = std::exchange(engine.blockDepth, 0);
 
     int i = firstLine;
     while (!engine.stopRequested && !engine.returnRequested && !engine.unwindingCalls) {
@@ -283,6 +254,9 @@ inline bool mayCall(Engine &engine, const QString &name)
         i = engine.currentLine + 1;
     }
 
+    engine.termDepth = savedTermDepth;
+    engine.unwindingTerms = savedUnwindingTerms;
+    engine.blockDepth = savedBlockDepth;
     --engine.callDepth;
     if (engine.callDepth == 0)
         engine.unwindingCalls = false;
@@ -529,7 +503,14 @@ bool runEventProcedure(Engine &engine, const QString &name, const QString &objec
 
     engine.locals.reset();
     engine.returnRequested = engine.loopExit = engine.ifExit = engine.jumpPending = false;
-    runBody(engine, procedure.fileIndex, procedure.firstLine, object);
+    // An event procedure is called from the window system, which no
+    // failure may pass through.
+    const NestingCounts entered = engine.nestingCounts();
+    try {
+        runBody(engine, procedure.fileIndex, procedure.firstLine, object);
+    } catch (const std::bad_alloc &) {
+        engine.endForLackOfMemory(entered);
+    }
 
     engine.locals = locals;
     if (!engine.unwindingCalls)
@@ -585,6 +566,9 @@ void include(LineRecord &line, Engine &engine)
         engine.reportError(201, box::IconError, name);
         return;
     }
+    const NestedText nested(engine);
+    if (!nested.allowed())
+        return;
     const int savedLine = engine.currentLine;
     const int savedFile = engine.currentFileIndex;
     const int index = addProgramFile(engine, *text, fileNamePart(name));

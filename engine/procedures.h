@@ -4,6 +4,7 @@
 #pragma once
 
 #include "keyed_table.h"
+#include "nesting.h"
 #include "result_value.h"
 
 #include <QHash>
@@ -40,9 +41,6 @@ public:
 private:
     KeyedTable<Procedure> entries_;
 };
-
-// The longest chain of procedure calls a run may build.
-inline constexpr int MaxCallDepth = 2000;
 
 // Calls the procedure `name` in command form. `argumentText` is the whole
 // calling line ("" for a call without arguments); `record`, when given, is

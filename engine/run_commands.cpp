@@ -48,6 +48,10 @@ void runScriptFile(LineRecord &line, Engine &engine)
         return;
     }
 
+    const NestedText nested(engine);
+    if (!nested.allowed())
+        return;
+
     // What the file may change but the caller keeps.
     const QVector<Procedure> callerProcedures = engine.procedures.inOrder();
     const int savedLine = engine.currentLine;
@@ -66,9 +70,9 @@ void runScriptFile(LineRecord &line, Engine &engine)
     const int index = addProgramFile(engine, *text, fileNamePart(name));
     engine.runLines(index);
 
-    // 終了 in the file ends only the file; キャンセル in an error box ends
-    // the whole run.
-    engine.stopRequested = engine.runState == RunState::ErrorStopped;
+    // 終了 in the file ends only the file; キャンセル in an error box, or
+    // texts nested too deep, end more.
+    engine.stopRequested = engine.runState == RunState::ErrorStopped || engine.unwindingTexts;
     engine.currentLine = savedLine;
     engine.currentFileIndex = savedFile;
     engine.locals = savedLocals;
@@ -91,6 +95,9 @@ void runJapaneseText(LineRecord &line, Engine &engine)
 {
     const QString text = engine.evaluate(line.objectText);
     if (engine.stopRequested)
+        return;
+    const NestedText nested(engine);
+    if (!nested.allowed())
         return;
     ProgramFile file;
     file.lines = loadProgram(text, engine);

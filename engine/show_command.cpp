@@ -42,8 +42,12 @@ void show(LineRecord &line, Engine &engine)
 void runCommandText(LineRecord &line, Engine &engine)
 {
     const QString target = narrowAscii(line.targetText).toLower();
-    if (target == u"kiv" || target == u"orvel")
-        engine.runComnd(engine.evaluate(line.objectText));
+    if (target != u"kiv" && target != u"orvel")
+        return;
+    const QString text = engine.evaluate(line.objectText);
+    const NestedText nested(engine);
+    if (nested.allowed())
+        engine.runComnd(text);
 }
 
 void change(LineRecord &line, Engine &engine)

@@ -121,6 +121,18 @@ qsizetype findLastOutside(const QString &text, const QString &what, qsizetype be
     return -1;
 }
 
+QVector<qsizetype> placesOutside(const QString &text, QChar what, BracketSet set)
+{
+    QVector<qsizetype> places;
+    Balance balance(text, set);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        balance.step(text[i]);
+        if (text[i] == what && !balance.unequal())
+            places.append(i);
+    }
+    return places;
+}
+
 qsizetype countOf(const QString &text, const QString &what)
 {
     if (what.isEmpty())

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 
 namespace orvel {
 
@@ -35,6 +36,10 @@ qsizetype findOutside(const QString &text, const QString &what, qsizetype from =
 // that is not inside brackets.
 qsizetype findLastOutside(const QString &text, const QString &what, qsizetype before = -1,
                           BracketSet set = brackets::Loader);
+
+// Every place of the character `what` that is not inside brackets, in
+// order, found in one pass.
+QVector<qsizetype> placesOutside(const QString &text, QChar what, BracketSet set = brackets::Loader);
 
 // Number of non-overlapping occurrences of `what`.
 qsizetype countOf(const QString &text, const QString &what);
