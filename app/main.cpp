@@ -218,7 +218,9 @@ int main(int argc, char **argv)
         QString error;
         desktop = openDesktopSession(argc, argv, error);
         if (!desktop)
-            print(stderr, QStringLiteral("lumora: no desktop (%1); running in the terminal\n").arg(error));
+            print(stderr, QStringLiteral("lumora: 画面を使えないため端末で実行します（%1） "
+                                         "[no usable display; running in the terminal]\n")
+                              .arg(error));
     }
     // A console run makes no application object: nothing it does waits on
     // Qt's event loop (pauses sleep, the other programs' messages are

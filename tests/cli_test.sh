@@ -60,6 +60,24 @@ printf '今の位置を表示\n' > "$work/sub/where.kiv"
   echo "FAIL relative-script-folder: $(cat "$work/out") (want $work/sub/)"; failures=$((failures + 1))
 }
 
+# A display that does not answer, or a Wayland display without Qt's plugin
+# for it, falls back to the terminal with one line saying so.
+display=500
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
+  display=$((display + 1))
+done
+for setting in "DISPLAY=:$display" "WAYLAND_DISPLAY=lumora-none-$$"; do
+  env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$setting" \
+    "$lumora" -e '「端末」を表示' >"$work/out" 2>"$work/err" </dev/null
+  status=$?
+  if [ "$status" -ne 0 ] || [ "$(cat "$work/out")" != 端末 ] || [ "$(wc -l <"$work/err")" -ne 1 ] \
+     || ! grep -q "端末で実行します" "$work/err"; then
+    echo "FAIL no-usable-display ($setting): status $status"
+    echo "  stdout: $(cat "$work/out")"; echo "  stderr: $(cat "$work/err")"
+    failures=$((failures + 1))
+  fi
+done
+
 # A console run starts without the libraries of windows, D-Bus and X11:
 # they are loaded only by the runs that use them.
 LD_DEBUG=libs "$lumora" --console "$work/hi.kiv" >/dev/null 2>"$work/loaded"
