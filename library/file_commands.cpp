@@ -9,6 +9,7 @@
 #include "file_functions.h"
 #include "file_listing.h"
 #include "registry_commands.h"
+#include "user_trash.h"
 
 #include "engine/array_split.h"
 #include "engine/element_escape.h"
@@ -338,7 +339,7 @@ void fileOperation(LineRecord &line, Engine &engine, Operation op, const QString
     case Operation::Move: {
         if (dest == u"ごみ箱") {
             for (const QString &path : sources)
-                QFile::moveToTrash(path);
+                moveToUserTrash(path);
             return;
         }
         if (dest.isEmpty())
@@ -366,7 +367,7 @@ void fileOperation(LineRecord &line, Engine &engine, Operation op, const QString
     case Operation::Delete: {
         if (!immediate) {
             for (const QString &path : sources)
-                QFile::moveToTrash(path);
+                moveToUserTrash(path);
             return;
         }
         QStringList files;
