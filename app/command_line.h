@@ -20,6 +20,11 @@ struct Invocation {
 
 Invocation parseCommandLine(const QStringList &args);
 
+// The command line of a packaged program: lumora's own --console and
+// --answer LIST, when they come first, shape the run; everything after
+// them is the program's (scriptArgs), and the action is RunFile.
+Invocation parsePackagedCommandLine(const QStringList &args);
+
 // An argument that asks to run a file: "/run", or "/run FILE" as one
 // argument, in letters of either case.
 bool isRunSwitch(QStringView arg);

@@ -11,7 +11,7 @@ std::unique_ptr<DesktopSession> openDesktopSession(int &argc, char **argv, QStri
         "lumora_desktop.so", "orvelOpenDesktopSession", &error);
     if (!open)
         return nullptr;
-    return std::unique_ptr<DesktopSession>(open(&argc, argv));
+    return std::unique_ptr<DesktopSession>(open(&argc, argv, &error));
 }
 
 }  // namespace orvel

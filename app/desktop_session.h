@@ -24,10 +24,11 @@ public:
 
 // Loads the desktop module and opens a session with the application object
 // made from the command line; nullptr, with the reason in `error`, when the
-// module cannot be loaded.
+// module cannot be loaded or no display can be opened.
 std::unique_ptr<DesktopSession> openDesktopSession(int &argc, char **argv, QString &error);
 
 }  // namespace orvel
 
-// The module's entry, looked up by this name.
-extern "C" orvel::DesktopSession *orvelOpenDesktopSession(int *argc, char **argv);
+// The module's entry, looked up by this name; nullptr, with the reason in
+// `error`, when no display can be opened.
+extern "C" orvel::DesktopSession *orvelOpenDesktopSession(int *argc, char **argv, QString *error);

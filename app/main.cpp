@@ -4,6 +4,7 @@
 #include "console_user.h"
 #include "desktop_session.h"
 #include "packer.h"
+#include "script_file.h"
 #include "engine/engine.h"
 #include "engine/keyed_table.h"
 #include "engine/package.h"
@@ -63,17 +64,6 @@ void print(FILE *stream, const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 
-// Asks for a script when none was named: a file dialog on the desktop,
-// else an input box.
-std::optional<QString> askForScript(UserInteraction &user)
-{
-    if (auto chosen = user.openFileName(QStringLiteral("Orvelプログラムを指定して実行"),
-                                        QStringLiteral("Orvelファイル|*.kiv|")))
-        return chosen;
-    return user.inputBox(QStringLiteral("Orvelプログラムファイル名を入力してください。"),
-                         QStringLiteral("Orvel"), QString());
-}
-
 // The path of this program's executable file, read from the link that the
 // system keeps for it. The file classes are not used for this, nor for the
 // name below: their first use costs every start a part of a millisecond.
@@ -120,13 +110,13 @@ qint32 todaysCheckNumber()
 
 // Runs the packaged program: the whole command line is the program's, the
 // attached files are extracted before the run and removed after it.
-int runPackage(const QString &exePath, const QStringList &args, const RunSurroundings &at)
+int runPackage(const QString &exePath, const Invocation &inv, const RunSurroundings &at)
 {
     Engine engine(at.user);
     if (at.desktop)
         engine.clipboard = &at.desktop->clipboard();
     engine.runMode = RunMode::Packaged;
-    engine.commandLineText = joinArguments(args);
+    engine.commandLineText = joinArguments(inv.scriptArgs);
     const qint32 checkNumber = todaysCheckNumber();
     if (at.desktop)
         at.desktop->showBusy(true);
@@ -141,6 +131,10 @@ int runPackage(const QString &exePath, const QStringList &args, const RunSurroun
     return engine.reportedErrors() > 0 ? ErrorsReported : Success;
 }
 
+// The name that a program given with -e has in the location lines of
+// its errors.
+const QString TextProgramName = QStringLiteral("-e");
+
 int runInvocation(const Invocation &inv, const RunSurroundings &at)
 {
     Engine engine(at.user);
@@ -148,23 +142,29 @@ int runInvocation(const Invocation &inv, const RunSurroundings &at)
         engine.clipboard = &at.desktop->clipboard();
     engine.runMode = RunMode::ScriptFile;
     const qint32 checkNumber = todaysCheckNumber();
-    QString script = inv.script;
+    engine.commandLineText = joinArguments(inv.scriptArgs);
+    if (inv.action == Invocation::Action::RunText) {
+        engine.run(lineFeedsToCrLf(inv.script), checkNumber, TextProgramName, false);
+        return engine.reportedErrors() > 0 ? ErrorsReported : Success;
+    }
+    QString named = inv.script;
     if (inv.action == Invocation::Action::AskForFile) {
         if (!at.desktop) {
             print(stderr, usageText());
             return CannotStart;
         }
         std::optional<QString> chosen = askForScript(at.user);
-        if (!chosen || chosen->isEmpty())
+        if (!chosen)
             return Success;
-        script = *chosen;
+        named = *chosen;
     }
-    engine.commandLineText = joinArguments(inv.scriptArgs);
-    if (inv.action == Invocation::Action::RunText) {
-        engine.run(lineFeedsToCrLf(inv.script), checkNumber, QString(), false);
-    } else if (!engine.runFile(script, checkNumber, false)) {
+    const ScriptFile script = locateScript(named);
+    if (!script.problem.isEmpty()) {
+        at.user.messageBox(script.problem, QStringLiteral("Orvel"), box::IconError, true);
         return CannotStart;
     }
+    if (!engine.runFile(script.path, checkNumber, false))
+        return CannotStart;
     return engine.reportedErrors() > 0 ? ErrorsReported : Success;
 }
 
@@ -196,8 +196,8 @@ int main(int argc, char **argv)
         args << QString::fromLocal8Bit(argv[i]);
     const QString exePath = executablePath();
     const bool packaged = runsPackage(exePath, args);
-    const Invocation inv = packaged ? Invocation() : parseCommandLine(args);
-    switch (packaged ? Invocation::Action::RunFile : inv.action) {
+    const Invocation inv = packaged ? parsePackagedCommandLine(args) : parseCommandLine(args);
+    switch (inv.action) {
     case Invocation::Action::Version:
         print(stdout, QStringLiteral("lumora (Orvel) %1\n").arg(QStringLiteral(ORVEL_VERSION)));
         return Success;
@@ -219,7 +219,9 @@ int main(int argc, char **argv)
         QString error;
         desktop = openDesktopSession(argc, argv, error);
         if (!desktop)
-            print(stderr, QStringLiteral("lumora: no desktop (%1); running in the terminal\n").arg(error));
+            print(stderr, QStringLiteral("lumora: 画面を使えないため端末で実行します（%1） "
+                                         "[no usable display; running in the terminal]\n")
+                              .arg(error));
     }
     // A console run makes no application object: nothing it does waits on
     // Qt's event loop (pauses sleep, the other programs' messages are
@@ -231,6 +233,6 @@ int main(int argc, char **argv)
     if (!desktop)
         consoleUser.emplace(inv.answers);
     const RunSurroundings at{desktop ? desktop->user() : *consoleUser, desktop.get()};
-    const int status = packaged ? runPackage(exePath, args, at) : runInvocation(inv, at);
+    const int status = packaged ? runPackage(exePath, inv, at) : runInvocation(inv, at);
     return desktop ? status : endConsoleRun(status);
 }

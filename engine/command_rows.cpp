@@ -14,6 +14,7 @@
 #include "wait_commands.h"
 #include "library/encoding_functions.h"
 #include "library/file_commands.h"
+#include "library/make_command.h"
 #include "library/pattern_functions.h"
 #include "library/registry_commands.h"
 #include "library/string_functions.h"
@@ -29,7 +30,7 @@ void registerAllCommands(CommandTable &table)
     {commands::exitFrom, u"抜ける,ぬける", 0},
     {commands::show, u"表示", 0},
     {commands::repeat, u"繰り返", 0},
-    {nullptr, u"作れ,作", 1},
+    {commands::make, u"作れ,作", 1},
     {commands::startAndWaitCommand, u"起動して待", 1},
     {commands::startProgramCommand, u"起動", 1},
     {commands::waitSeconds, u"待て", 0},
@@ -114,7 +115,7 @@ void registerAllCommands(CommandTable &table)
     {commands::put, u"いれ", 0},  // 入れ
     {commands::show, u"ひょうじ", 0},  // 表示
     {commands::repeat, u"くりかえ", 0},  // 繰り返
-    {nullptr, u"つく", 0},  // 作れ
+    {commands::make, u"つく", 0},  // 作れ
     {commands::startProgramCommand, u"きどう", 0},  // 起動
     {commands::startAndWaitCommand, u"きどうしてまて", 0},  // 起動して待
     {commands::waitSeconds, u"まて", 0},  // 待て

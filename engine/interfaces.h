@@ -29,6 +29,10 @@ public:
     virtual bool showWindow(const QString &word, const QString &target, const QString &style) = 0;
     // Forgets every object of the previous run.
     virtual void reset() = 0;
+    // 作れ of a window, control, menu or extension object: makes the kind
+    // named by `kindText` under `alias` (none when empty); false when it
+    // names nothing this runtime makes.
+    virtual bool makeObject(const QString &kindText, const QString &alias) { return false; }
     // 利用: binds the kind word `word` to an extension class (a ProgID, or a
     // class name, "@" and its file); false when the word is bound already.
     virtual bool bindExtensionKind(const QString &word, const QString &classSpec) { return true; }

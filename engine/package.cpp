@@ -372,25 +372,53 @@ bool PackageExtraction::makeFolder(const QString &parentFolder)
     return true;
 }
 
-void PackageExtraction::extract(const QString &name, QByteArrayView data, UserInteraction &user)
+bool PackageExtraction::goesBesideProgram(const QString &name)
 {
+    for (const char16_t *suffix : {u".dll", u".ocx", u".so"}) {
+        if (name.endsWith(QStringView(suffix), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+int PackageExtraction::programFolderFd(const QString &exePath)
+{
+    if (programFolderFd_ < 0) {
+        const qsizetype cut = exePath.lastIndexOf(u'/');
+        programFolder_ = cut < 0 ? QStringLiteral("./") : exePath.left(cut + 1);
+        programFolderFd_ = open(QFile::encodeName(programFolder_).constData(),
+                                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    return programFolderFd_;
+}
+
+void PackageExtraction::extract(const QString &name, QByteArrayView data, const QString &exePath,
+                                UserInteraction &user)
+{
+    const bool beside = goesBesideProgram(name);
+    const int folderFd = beside ? programFolderFd(exePath) : folderFd_;
+    const QString target = (beside ? programFolder_ : folder_) + name;
     const QByteArray fileName = QFile::encodeName(name);
     if (files_.contains(name)) {
         // A later record of the same name replaces the file written before.
-        unlinkat(folderFd_, fileName.constData(), 0);
+        unlinkat(folderFd, fileName.constData(), 0);
         files_.removeAll(name);
     }
-    const int fd = openat(folderFd_, fileName.constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          looksRunnable(data) ? 0700 : 0600);
+    const int fd = folderFd < 0 ? -1
+                                : openat(folderFd, fileName.constData(),
+                                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                         looksRunnable(data) ? 0700 : 0600);
     if (fd < 0) {
-        warnNotCreated(user, folder_ + name);
+        // A component already beside the program is the user's: kept, and
+        // not the run's to remove.
+        if (!(beside && errno == EEXIST))
+            warnNotCreated(user, target);
         return;
     }
     files_ << name;
     const bool written = writeAll(fd, data);
     if (close(fd) != 0 || !written)
-        warnNotCreated(user, folder_ + name);
+        warnNotCreated(user, target);
 }
 
 std::optional<QString> PackageExtraction::read(const QString &exePath, UserInteraction &user,
@@ -429,7 +457,8 @@ std::optional<QString> PackageExtraction::read(const QString &exePath, UserInter
                 warnNotCreated(user, printableName(record.rawName));
                 continue;
             }
-            extract(*name, package.sliced(qsizetype(record.offset), qsizetype(record.size)), user);
+            extract(*name, package.sliced(qsizetype(record.offset), qsizetype(record.size)), exePath,
+                    user);
         }
     }
     return layout.hasHeader ? decodePackageHeader(layout.header) : QString();
@@ -437,9 +466,10 @@ std::optional<QString> PackageExtraction::read(const QString &exePath, UserInter
 
 void PackageExtraction::cleanUp()
 {
-    if (folderFd_ >= 0) {
-        for (const QString &name : std::as_const(files_))
-            unlinkat(folderFd_, QFile::encodeName(name).constData(), 0);
+    for (const QString &name : std::as_const(files_)) {
+        const int folderFd = goesBesideProgram(name) ? programFolderFd_ : folderFd_;
+        if (folderFd >= 0)
+            unlinkat(folderFd, QFile::encodeName(name).constData(), 0);
     }
     files_.clear();
 }
@@ -456,6 +486,11 @@ void PackageExtraction::removeFolder()
         rmdir(path.constData());
     }
     folder_.clear();
+    if (programFolderFd_ >= 0) {
+        close(programFolderFd_);
+        programFolderFd_ = -1;
+    }
+    programFolder_.clear();
     if (tmpdirSaved_) {
         if (savedTmpdir_)
             qputenv("TMPDIR", *savedTmpdir_);

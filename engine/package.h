@@ -10,10 +10,13 @@
 //
 // Running a package extracts its attached files into a new private folder
 // (mode 0700), which becomes the run's temporary folder, and removes them
-// again when the run is over. A record's name is cut to its last component
-// ("\" and "/" both separate), and names that are empty, "." or "..", or
-// that hold control characters are refused; nothing is ever written or
-// deleted outside that folder.
+// again when the run is over. Components (names ending in ".dll", ".ocx"
+// or ".so") go beside the program instead, where the program's own
+// libraries are looked for; a file of that name already there is never
+// replaced, and only the files the run placed are removed. A record's name
+// is cut to its last component ("\" and "/" both separate), and names that
+// are empty, "." or "..", or that hold control characters are refused;
+// nothing is ever written or deleted outside those two folders.
 #pragma once
 
 #include <QByteArray>
@@ -86,7 +89,8 @@ public:
 
     // The private folder, ending with "/" ("" before read).
     QString folder() const { return folder_; }
-    // The names of the files written by the extraction, in order.
+    // The names of the files written by the extraction, in order (the
+    // components beside the program among them).
     QStringList extractedFiles() const { return files_; }
 
     // Deletes the extracted files; the folder stays for the rest of the
@@ -97,11 +101,17 @@ public:
     void removeFolder();
 
 private:
+    static bool goesBesideProgram(const QString &name);
+    // The folder of the program, opened on first use; -1 when it cannot be.
+    int programFolderFd(const QString &exePath);
     bool makeFolder(const QString &parentFolder);
-    void extract(const QString &name, QByteArrayView data, UserInteraction &user);
+    void extract(const QString &name, QByteArrayView data, const QString &exePath,
+                 UserInteraction &user);
 
     QString folder_;
     int folderFd_ = -1;
+    QString programFolder_;  // ending with "/"
+    int programFolderFd_ = -1;
     QStringList files_;
     bool tmpdirSaved_ = false;
     std::optional<QByteArray> savedTmpdir_;

@@ -10,6 +10,7 @@
 #include "file_listing.h"
 #include "file_saving.h"
 #include "registry_commands.h"
+#include "user_trash.h"
 
 #include "engine/array_split.h"
 #include "engine/element_escape.h"
@@ -327,7 +328,7 @@ void fileOperation(LineRecord &line, Engine &engine, Operation op, const QString
     case Operation::Move: {
         if (dest == u"ごみ箱") {
             for (const QString &path : sources)
-                QFile::moveToTrash(path);
+                moveToUserTrash(path);
             return;
         }
         if (dest.isEmpty())
@@ -355,7 +356,7 @@ void fileOperation(LineRecord &line, Engine &engine, Operation op, const QString
     case Operation::Delete: {
         if (!immediate) {
             for (const QString &path : sources)
-                QFile::moveToTrash(path);
+                moveToUserTrash(path);
             return;
         }
         QStringList files;

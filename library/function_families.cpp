@@ -14,6 +14,7 @@ namespace orvel {
 void registerEngineFunctions(FunctionTable &table);  // engine_functions.cpp
 void registerPackageFunctions(FunctionTable &table);  // package_functions.cpp
 void registerChannelFunctions(FunctionTable &table);  // engine/program_channels.cpp
+void registerQuestionFunctions(FunctionTable &table);  // question_functions.cpp
 
 // Room for every built-in function name (about 190 of them), so that the
 // table is not moved while it fills; room not filled costs nothing.
@@ -32,6 +33,7 @@ void registerAllFunctions(FunctionTable &table)
     registerArrayFunctions(table);
     registerPackageFunctions(table);
     registerChannelFunctions(table);
+    registerQuestionFunctions(table);
 }
 
 }  // namespace orvel

@@ -8,8 +8,10 @@
 #include "engine/protection.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -68,7 +70,8 @@ QString editionName(Family family, const QString &version)
     return {};
 }
 
-// True when another process runs the same program file as this one.
+// True when another process of this user runs the same program file as
+// this one; other users' runs of the program are theirs.
 bool otherInstanceRunning()
 {
     const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
@@ -78,6 +81,10 @@ bool otherInstanceRunning()
     const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &pid : processes) {
         if (pid == ownPid || pid.isEmpty() || !pid[0].isDigit())
+            continue;
+        struct stat owner;
+        if (stat(QFile::encodeName(QStringLiteral("/proc/") + pid).constData(), &owner) != 0
+            || owner.st_uid != getuid())
             continue;
         const QString exe = QFileInfo(QStringLiteral("/proc/") + pid + QStringLiteral("/exe")).symLinkTarget();
         if (exe == self)

@@ -32,9 +32,16 @@ check version 0 "lumora" "" -- --version
 # start helper the program names, or the program names none.
 [ -s "$work/err" ] && { echo "FAIL quiet-start: $(cat "$work/err")"; failures=$((failures + 1)); }
 check help 0 "--answer" "" -- --help
+check help-short 0 "--answer" "" -- -h
 check no-script-in-console 2 "" "使い方" --
 check unknown-option 2 "" "unknown option" -- --frobnicate x.kiv
 check missing-file 2 "" "nothing-here.kivが見つかりません" -- --console "$work/nothing-here.kiv"
+# No line ran, so the message has no location line.
+if grep -q "行目" "$work/err"; then
+  echo "FAIL missing-file: $(cat "$work/err")"; failures=$((failures + 1))
+fi
+check folder 2 "" "はフォルダです" -- --console "$work"
+check text-names-itself 1 "" "［-e 1行目 エラー番号1］" -- -e 'ほげほげ'
 check run-file 0 "やあ" "" -- --console "$work/hi.kiv"
 check run-switch 0 "やあ" "" -- "/run $work/hi.kiv"
 check run-switch-upper 0 "やあ" "" -- "/RUN $work/hi.kiv"
@@ -44,6 +51,32 @@ check cancel-stops 1 "あ" "エラー番号1" -- --console --answer 1,2 "$work/b
 if grep -q "い" "$work/out"; then
   echo "FAIL cancel-stops: the run went on after キャンセル"; failures=$((failures + 1))
 fi
+
+# A script named relative to the working folder knows its own folder.
+mkdir -p "$work/sub"
+printf '今の位置を表示\n' > "$work/sub/where.kiv"
+(cd "$work" && "$lumora" --console sub/where.kiv >"$work/out" 2>&1 </dev/null)
+[ "$(cat "$work/out")" = "$work/sub/" ] || {
+  echo "FAIL relative-script-folder: $(cat "$work/out") (want $work/sub/)"; failures=$((failures + 1))
+}
+
+# A display that does not answer, or a Wayland display without Qt's plugin
+# for it, falls back to the terminal with one line saying so.
+display=500
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
+  display=$((display + 1))
+done
+for setting in "DISPLAY=:$display" "WAYLAND_DISPLAY=lumora-none-$$"; do
+  env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$setting" \
+    "$lumora" -e '「端末」を表示' >"$work/out" 2>"$work/err" </dev/null
+  status=$?
+  if [ "$status" -ne 0 ] || [ "$(cat "$work/out")" != 端末 ] || [ "$(wc -l <"$work/err")" -ne 1 ] \
+     || ! grep -q "端末で実行します" "$work/err"; then
+    echo "FAIL no-usable-display ($setting): status $status"
+    echo "  stdout: $(cat "$work/out")"; echo "  stderr: $(cat "$work/err")"
+    failures=$((failures + 1))
+  fi
+done
 
 # A console run starts without the libraries of windows, D-Bus and X11:
 # they are loaded only by the runs that use them.

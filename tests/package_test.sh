@@ -55,6 +55,16 @@ lacks packaged err "行目"
 lacks packaged out "lumora (Orvel)"
 empty_folder packaged "$work/tmp"
 
+# lumora's own switches, given first, shape the run of a packaged program
+# and are not part of its command line (表示 takes the first answer, the
+# error box the second).
+printf 'コマンドラインを表示\nほげほげ\n「続き」を表示\n' > "$work/src/args.kiv"
+run pack-args 0 "$lumora" --pack "$work/src/args.kiv" -o "$work/bin/args"
+TMPDIR=$work/tmp run switches 1 "$work/bin/args" --console --answer 1,2 a "b c"
+has switches out 'a "b c"'
+lacks switches out "--"
+lacks switches out "続き"
+
 # "/run FILE" still runs FILE as a script file.
 TMPDIR=$work/tmp run run-switch 0 "$work/bin/app" /run "$work/src/other.kiv"
 has run-switch out "Kivファイル"

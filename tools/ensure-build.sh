@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Shared by ./run, ./test and bench/run: installs the Debian packages that
 # are missing and configures and builds the project in the folder given
-# (default build/).
+# (default build/). A build that is up to date prints nothing.
 #
-# ensure-build.sh [BUILD_DIR] [--profiled] [CMAKE_ARGS...]
+# ensure-build.sh [BUILD_DIR] [--with-tests] [--profiled] [CMAKE_ARGS...]
+# --with-tests: the packages of packages-test.txt (what the tests and the
+# benchmarks need) are installed as well; without it only those of
+# packages.txt (what building and running need).
 # --profiled (opt-in; ./run, ./test and bench/run build without it): a
 # folder configured here for the first time is built guided by a profile.
 # A counting build in BUILD_DIR-profile/ runs the script cases
@@ -14,11 +17,20 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${1:-$root/build}
 shift || true
+package_lists=("$root/packages.txt")
 profiled=false
-if [ "${1:-}" = "--profiled" ]; then
-  profiled=true
+while [ $# -gt 0 ]; do
+  case $1 in
+    --with-tests) package_lists+=("$root/packages-test.txt") ;;
+    --profiled) profiled=true ;;
+    *) break ;;
+  esac
   shift
-fi
+done
+
+# Set when packages were installed: a build folder configured before them
+# is configured again, so that it finds them.
+installed_packages=false
 
 install_missing_packages() {
   local missing=()
@@ -26,8 +38,9 @@ install_missing_packages() {
     pkg=${pkg%%#*}; pkg=${pkg//[[:space:]]/}
     [ -z "$pkg" ] && continue
     dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
-  done < "$root/packages.txt"
+  done < <(cat "${package_lists[@]}")
   [ ${#missing[@]} -eq 0 ] && return 0
+  installed_packages=true
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   echo "Installing: ${missing[*]}" >&2
@@ -81,5 +94,12 @@ if [ ! -f "$build_dir/build.ninja" ]; then
     profile_args=(-DORVEL_PROFILE=use -DORVEL_PROFILE_DIR="$counts")
   fi
   configure "$build_dir" "${profile_args[@]}" "$@"
+elif $installed_packages; then
+  configure "$build_dir" "$@"
 fi
-cmake --build "$build_dir" -j "$(nproc)" >&2
+# The build speaks only when it has something to do: the lines of a build
+# that finds everything up to date are left out, the others shown as they
+# come.
+cmake --build "$build_dir" -j "$(nproc)" 2>&1 \
+  | { grep --line-buffered -v -e '^\[[0-9]*/[0-9]*\] Re-checking globbed directories\.\.\.$' \
+           -e '^ninja: no work to do\.$' || true; } >&2

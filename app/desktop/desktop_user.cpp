@@ -1,6 +1,7 @@
 // Qt dialogs for message boxes, input boxes and file choice.
 #include "desktop_user.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -18,21 +19,27 @@ static QMessageBox::Icon iconOf(int style)
     }
 }
 
+// A button of a box: Qt's kind, its number for the script, and its label
+// as the system's boxes name it.
 struct ButtonChoice {
     QMessageBox::StandardButton button;
     int number;
+    const char16_t *label;
 };
 
 static std::vector<ButtonChoice> buttonsOf(int style)
 {
     using B = QMessageBox;
+    const ButtonChoice ok{B::Ok, box::Ok, u"OK"}, cancel{B::Cancel, box::Cancel, u"キャンセル"},
+        abort{B::Abort, box::Abort, u"中止"}, retry{B::Retry, box::Retry, u"再試行"},
+        ignore{B::Ignore, box::Ignore, u"無視"}, yes{B::Yes, box::Yes, u"はい"}, no{B::No, box::No, u"いいえ"};
     switch (style & 7) {
-    case 1: return {{B::Ok, box::Ok}, {B::Cancel, box::Cancel}};
-    case 2: return {{B::Abort, box::Abort}, {B::Retry, box::Retry}, {B::Ignore, box::Ignore}};
-    case 3: return {{B::Yes, box::Yes}, {B::No, box::No}, {B::Cancel, box::Cancel}};
-    case 4: return {{B::Yes, box::Yes}, {B::No, box::No}};
-    case 5: return {{B::Retry, box::Retry}, {B::Cancel, box::Cancel}};
-    default: return {{B::Ok, box::Ok}};
+    case 1: return {ok, cancel};
+    case 2: return {abort, retry, ignore};
+    case 3: return {yes, no, cancel};
+    case 4: return {yes, no};
+    case 5: return {retry, cancel};
+    default: return {ok};
     }
 }
 
@@ -45,6 +52,8 @@ int DesktopUser::messageBox(const QString &text, const QString &caption, int sty
     for (const ButtonChoice &choice : choices)
         buttons |= choice.button;
     dialog.setStandardButtons(buttons);
+    for (const ButtonChoice &choice : choices)
+        dialog.button(choice.button)->setText(QString::fromUtf16(choice.label));
     dialog.setDefaultButton(choices.front().button);
     const int pressed = dialog.exec();
     for (const ButtonChoice &choice : choices) {

@@ -354,6 +354,31 @@ TEST_F(PackageExtractionTest, ExtractsIntoPrivateFolderAndRemovesEverything)
     EXPECT_EQ(qgetenv("TMPDIR"), savedTmpdir);
 }
 
+TEST_F(PackageExtractionTest, ComponentsGoBesideTheProgramAndOnlyTheRunsAreRemoved)
+{
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("keep.so")), "mine"));
+    makeExecutable(encodePackageHeader(QStringLiteral("a")) + packageRecord(QStringLiteral("lib.so"), "L")
+                   + packageRecord(QStringLiteral("keep.so"), "theirs")
+                   + packageRecord(QStringLiteral("sub\\X.DLL"), "D")
+                   + packageRecord(QStringLiteral("c.ocx"), "O")
+                   + packageRecord(QStringLiteral("data.txt"), "T"));
+    PackageExtraction extraction;
+    ASSERT_TRUE(extraction.read(exe, user, parent));
+    EXPECT_TRUE(user.boxes.empty());
+    EXPECT_EQ(extraction.extractedFiles(),
+              QStringList({QStringLiteral("lib.so"), QStringLiteral("X.DLL"), QStringLiteral("c.ocx"),
+                           QStringLiteral("data.txt")}));
+    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("lib.so"))), "L");
+    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("X.DLL"))), "D");
+    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("c.ocx"))), "O");
+    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("keep.so"))), "mine");
+    EXPECT_EQ(entries(extraction.folder()), QStringList(QStringLiteral("data.txt")));
+    extraction.removeFolder();
+    EXPECT_EQ(entries(dir.path()),
+              QStringList({QStringLiteral("keep.so"), QStringLiteral("prog"), QStringLiteral("tmp")}));
+    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("keep.so"))), "mine");
+}
+
 TEST_F(PackageExtractionTest, NamesThatLeaveTheFolderWriteNothingOutside)
 {
     // Files that a careless reader would overwrite or delete.
