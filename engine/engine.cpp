@@ -3,14 +3,14 @@
 #include "engine.h"
 
 #include "calc_cache.h"
+#include "date_serial.h"
 #include "element_escape.h"
 #include "expression.h"
 #include "form_cache.h"
 #include "loader.h"
+#include "number_values.h"
 #include "program_channels.h"
 #include "script_text.h"
-#include "library/date_serial.h"
-#include "library/number_functions.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -5,6 +5,7 @@
 #include "command_table.h"
 #include "clipboard.h"
 #include "conditions.h"
+#include "function_table.h"
 #include "interfaces.h"
 #include "line_record.h"
 #include "power_seam.h"
@@ -12,7 +13,6 @@
 #include "protection.h"
 #include "setting_table.h"
 #include "variables.h"
-#include "library/function_table.h"
 
 #include <QHash>
 #include <QVariant>

@@ -2,13 +2,14 @@
 #include "encoding_functions.h"
 
 #include "base64.h"
-#include "byte_containers.h"
 #include "encoded_files.h"
-#include "encodings.h"
 #include "file_saving.h"
 #include "function_args.h"
+#include "simple_cipher.h"
 #include "url_form.h"
 
+#include "engine/byte_containers.h"
+#include "engine/encodings.h"
 #include "engine/engine.h"
 #include "engine/expression.h"
 #include "engine/protection.h"

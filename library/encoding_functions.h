@@ -3,7 +3,7 @@
 // text to a file.
 #pragma once
 
-#include "function_table.h"
+#include "engine/function_table.h"
 
 namespace orvel {
 

@@ -1,18 +1,18 @@
 // The file and folder commands.
 #include "file_commands.h"
 
-#include "byte_containers.h"
 #include "csv_reader.h"
 #include "document_opener.h"
 #include "encoded_files.h"
-#include "encodings.h"
 #include "file_functions.h"
 #include "file_listing.h"
 #include "file_saving.h"
 #include "registry_commands.h"
 
 #include "engine/array_split.h"
+#include "engine/byte_containers.h"
 #include "engine/element_escape.h"
+#include "engine/encodings.h"
 #include "engine/engine.h"
 #include "engine/expression.h"
 #include "engine/number_text.h"

@@ -1,6 +1,5 @@
 // Every family of built-in functions registers its own rows; this list
 // fixes the order of the families in the FunctionTable.
-#include "function_table.h"
 #include "array_functions.h"
 #include "number_functions.h"
 #include "pattern_functions.h"
@@ -8,6 +7,8 @@
 #include "encoding_functions.h"
 #include "file_functions.h"
 #include "string_functions.h"
+
+#include "engine/function_table.h"
 
 namespace orvel {
 

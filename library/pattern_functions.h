@@ -3,7 +3,7 @@
 // パターンサブマッチ.
 #pragma once
 
-#include "function_table.h"
+#include "engine/function_table.h"
 
 #include <QStringList>
 

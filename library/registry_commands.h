@@ -10,7 +10,7 @@
 //   設定（レジストリの「HKEY_CURRENT_USER\Software\Test\n」,0）
 #pragma once
 
-#include "function_table.h"
+#include "engine/function_table.h"
 
 namespace orvel {
 

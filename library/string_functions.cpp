@@ -3,16 +3,16 @@
 // and character codes are those of CP932.
 #include "string_functions.h"
 
-#include "encodings.h"
 #include "format_function.h"
 #include "function_args.h"
-#include "kana_functions.h"
-#include "text_width.h"
 
+#include "engine/encodings.h"
 #include "engine/engine.h"
 #include "engine/expression.h"
+#include "engine/kana_text.h"
 #include "engine/number_text.h"
 #include "engine/text_search.h"
+#include "engine/text_width.h"
 #include "engine/variables.h"
 
 

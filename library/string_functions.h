@@ -2,7 +2,7 @@
 // 貼り付け, and the clipboard commands on text-holding controls.
 #pragma once
 
-#include "function_table.h"
+#include "engine/function_table.h"
 
 namespace orvel {
 

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "engine/function_table.h"
 #include "library/array_functions.h"
 #include "library/encoding_functions.h"
-#include "library/function_table.h"
 #include "library/number_functions.h"
 #include "library/pattern_functions.h"
 #include "library/string_functions.h"

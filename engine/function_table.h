@@ -2,8 +2,8 @@
 // values, with positional or particle-named arguments.
 #pragma once
 
-#include "engine/command_table.h"
-#include "engine/result_value.h"
+#include "command_table.h"
+#include "result_value.h"
 
 #include <cstddef>
 
