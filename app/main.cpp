@@ -10,6 +10,7 @@
 #include "engine/program_channels.h"
 #include "engine/resource_tables.h"
 #include "engine/script_text.h"
+#include "library/families.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -122,7 +123,7 @@ qint32 todaysCheckNumber()
 // attached files are extracted before the run and removed after it.
 int runPackage(const QString &exePath, const QStringList &args, const RunSurroundings &at)
 {
-    Engine engine(at.user);
+    Engine engine(at.user, registerFamilies);
     if (at.desktop)
         engine.clipboard = &at.desktop->clipboard();
     engine.runMode = RunMode::Packaged;
@@ -143,7 +144,7 @@ int runPackage(const QString &exePath, const QStringList &args, const RunSurroun
 
 int runInvocation(const Invocation &inv, const RunSurroundings &at)
 {
-    Engine engine(at.user);
+    Engine engine(at.user, registerFamilies);
     if (at.desktop)
         engine.clipboard = &at.desktop->clipboard();
     engine.runMode = RunMode::ScriptFile;

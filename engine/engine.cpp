@@ -39,13 +39,11 @@ QString languageVersionText()
     return QStringLiteral("1.55.") + QString::number(revision);
 }
 
-Engine::Engine(UserInteraction &user)
+Engine::Engine(UserInteraction &user, Registration registerBuiltIns)
     : user(user), calcCache(std::make_unique<CalcCache>()),
       statementForms(std::make_unique<StatementForms>())
 {
-    registerAllCommands(commands);
-    registerAllFunctions(functions);
-    registerAllSettings(settings);
+    registerBuiltIns(*this);
     files.emplace_back();
 }
 

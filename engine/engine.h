@@ -42,7 +42,10 @@ struct ErrorState {
 
 class Engine {
 public:
-    explicit Engine(UserInteraction &user);
+    // Fills a new engine's command, function and setting tables with the
+    // rows of every family, in the order the program puts them together.
+    using Registration = void (*)(Engine &engine);
+    Engine(UserInteraction &user, Registration registerBuiltIns);
     ~Engine();
     Engine(const Engine &) = delete;
     Engine &operator=(const Engine &) = delete;

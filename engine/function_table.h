@@ -66,7 +66,4 @@ struct CallResult {
 CallResult callFunction(Engine &engine, const NameKey &key, const QString &name,
                         const QString &arguments);
 
-// Registers every function family, in registration order.
-void registerAllFunctions(FunctionTable &table);
-
 }  // namespace orvel

@@ -191,4 +191,12 @@ void restoreBase64File(LineRecord &line, Engine &engine)
 
 }  // namespace commands
 
+void registerEncodingCommands(CommandRows &rows)
+{
+    static constexpr CommandRow encodingRows[] = {
+        {commands::restoreBase64File, u"復元"},
+    };
+    rows.add(encodingRows);
+}
+
 }  // namespace orvel

@@ -8,6 +8,7 @@
 namespace orvel {
 
 void registerEncodingFunctions(FunctionTable &table);
+void registerEncodingCommands(CommandRows &rows);
 
 namespace commands {
 // 〈Base64テキストを「ファイル」に復元〉: decodes the text and replaces the

@@ -602,4 +602,20 @@ void searchIn(LineRecord &line, Engine &engine)
 
 }  // namespace commands
 
+void registerFileCommands(CommandRows &rows)
+{
+    static constexpr CommandRow fileRows[] = {
+        {commands::appendToFile, u"追加保存", u"ついかほぞん", 2},
+        {commands::saveFile, u"保存", u"ほぞん", 2},
+        {commands::openDocument, u"開け,開", u"ひらけ,ひら", 1},
+        {commands::searchIn, u"検索", u"", 1},
+        {commands::moveFiles, u"移動", u"いどう", 2},
+        {commands::copyFiles, u"コピー", u"", 1},
+        {commands::deleteFiles, u"削除", u"さくじょ", 1},
+        {commands::changeFileAttributes, u"ファイル属性変更", u"", 2},
+        {commands::renameFile, u"変更", u"へんこう", 2},
+    };
+    rows.add(fileRows);
+}
+
 }  // namespace orvel

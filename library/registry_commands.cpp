@@ -242,4 +242,13 @@ bool deleteRegistryOrSettingItem(LineRecord &line, Engine &engine)
     return false;
 }
 
+void registerRegistryCommands(CommandRows &rows)
+{
+    static constexpr CommandRow registryRows[] = {
+        {commands::setCommand, u"設定", u"せってい", 2},
+        {commands::associate, u"関連づけ,関連付け", u"かんれんづけ", 2},
+    };
+    rows.add(registryRows);
+}
+
 }  // namespace orvel

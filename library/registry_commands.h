@@ -15,6 +15,7 @@
 namespace orvel {
 
 void registerRegistryFunctions(FunctionTable &table);
+void registerRegistryCommands(CommandRows &rows);
 
 namespace commands {
 // 〈値を 先 に設定〉, type by で: the target cut at "の" chooses the

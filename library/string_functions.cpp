@@ -457,4 +457,14 @@ void replaceInText(LineRecord &line, Engine &engine)
 
 }  // namespace commands
 
+void registerStringCommands(CommandRows &rows)
+{
+    static constexpr CommandRow clipboardRows[] = {
+        {commands::replaceInText, u"置き換え,置換", u"", 1},
+        {commands::pasteText, u"貼り付け", u"", 1},
+        {commands::cutText, u"切り取り", u"", 1},
+    };
+    rows.add(clipboardRows);
+}
+
 }  // namespace orvel

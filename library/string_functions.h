@@ -7,6 +7,8 @@
 namespace orvel {
 
 void registerStringFunctions(FunctionTable &table);
+// The clipboard commands below.
+void registerStringCommands(CommandRows &rows);
 
 namespace commands {
 // 〈テキスト１を切り取り〉: the selection of a text control to the clipboard.
