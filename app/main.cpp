@@ -11,6 +11,7 @@
 #include "engine/program_channels.h"
 #include "engine/resource_tables.h"
 #include "engine/script_text.h"
+#include "library/families.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -112,7 +113,7 @@ qint32 todaysCheckNumber()
 // attached files are extracted before the run and removed after it.
 int runPackage(const QString &exePath, const Invocation &inv, const RunSurroundings &at)
 {
-    Engine engine(at.user);
+    Engine engine(at.user, registerFamilies);
     if (at.desktop)
         engine.clipboard = &at.desktop->clipboard();
     engine.runMode = RunMode::Packaged;
@@ -137,7 +138,7 @@ const QString TextProgramName = QStringLiteral("-e");
 
 int runInvocation(const Invocation &inv, const RunSurroundings &at)
 {
-    Engine engine(at.user);
+    Engine engine(at.user, registerFamilies);
     if (at.desktop)
         engine.clipboard = &at.desktop->clipboard();
     engine.runMode = RunMode::ScriptFile;

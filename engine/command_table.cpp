@@ -6,6 +6,7 @@
 #include "loader.h"
 #include "text_search.h"
 
+#include <QHash>
 #include <forward_list>
 
 namespace orvel {
@@ -28,6 +29,56 @@ QString registrationPiece(const QString &text, qsizetype start)
     if (text.capacity() == 0)
         return QString::fromRawData(first, end - start);
     return QString(first, end - start);
+}
+
+void CommandRows::add(std::span<const CommandRow> rows)
+{
+    for (const CommandRow &row : rows)
+        rows_.push_back(&row);
+}
+
+namespace {
+
+// A place in the partial-match order: the names of a row, or one of its
+// kana aliases.
+struct OrderPiece {
+    const CommandRow *row;
+    QString kana;  // empty for the row's names
+    bool placed = false;
+};
+
+}  // namespace
+
+void CommandRows::registerInOrder(CommandTable &table, std::span<const char16_t *const> order) const
+{
+    std::vector<OrderPiece> pieces;
+    QHash<QString, size_t> pieceNamed;  // by a row's first name or a kana alias
+    for (const CommandRow *row : rows_) {
+        pieceNamed.insert(registrationPiece(literalText(row->names), 0), pieces.size());
+        pieces.push_back({row, {}});
+        forEachRegistrationPiece(literalText(row->kana), [&](QString alias) {
+            pieceNamed.insert(alias, pieces.size());
+            pieces.push_back({row, std::move(alias)});
+        });
+    }
+    table.reserve(table.size() + 2 * qsizetype(pieces.size()));
+    const auto place = [&](OrderPiece &piece) {
+        if (piece.placed)
+            return;
+        piece.placed = true;
+        const CommandRow &row = *piece.row;
+        if (piece.kana.isEmpty())
+            registerRow(table, RegistrationRow<CommandHandler>{row.handler, row.names, row.flags, row.particles});
+        else
+            table.addRow(piece.kana, CommandEntry{piece.kana, 0, {}, row.handler});
+    };
+    for (const char16_t *name : order) {
+        const auto found = pieceNamed.constFind(literalText(name));
+        if (found != pieceNamed.cend())
+            place(pieces[*found]);
+    }
+    for (OrderPiece &piece : pieces)
+        place(piece);
 }
 
 QStringList splitRegistrationText(const QString &text)

@@ -7,6 +7,7 @@
 
 #include <span>
 #include <type_traits>
+#include <vector>
 
 namespace orvel {
 
@@ -72,18 +73,49 @@ struct RegistrationRow {
 // order; a particle list with flags 0 takes the number of commas as its
 // flags. One routine for each kind of handler, whatever the number of rows.
 template <typename Handler>
+void registerRow(KeyedTable<TableEntry<Handler>> &table, const RegistrationRow<Handler> &row)
+{
+    const QString particles = literalText(row.particles);
+    const int flags = row.flags == 0 && !particles.isEmpty() ? int(particles.count(u',')) : row.flags;
+    const QStringList joshi = splitRegistrationText(particles);
+    forEachRegistrationPiece(literalText(row.names), [&](QString alias) {
+        table.addRow(alias, TableEntry<Handler>{alias, flags, joshi, row.handler});
+    });
+}
+template <typename Handler>
 void registerRows(KeyedTable<TableEntry<Handler>> &table,
                   std::type_identity_t<std::span<const RegistrationRow<Handler>>> rows)
 {
-    for (const RegistrationRow<Handler> &row : rows) {
-        const QString particles = literalText(row.particles);
-        const int flags = row.flags == 0 && !particles.isEmpty() ? int(particles.count(u',')) : row.flags;
-        const QStringList joshi = splitRegistrationText(particles);
-        forEachRegistrationPiece(literalText(row.names), [&](QString alias) {
-            table.addRow(alias, TableEntry<Handler>{alias, flags, joshi, row.handler});
-        });
-    }
+    for (const RegistrationRow<Handler> &row : rows)
+        registerRow(table, row);
 }
+
+// One command of a family, kept as constant data: its handler, its names
+// and its kana aliases (each list comma-separated), its flags and its
+// particles. The kana aliases take no particles. A null handler stands for
+// a command whose family is not available: it is reported as unknown.
+struct CommandRow {
+    CommandHandler handler;
+    const char16_t *names;
+    const char16_t *kana = u"";
+    int flags = 0;
+    const char16_t *particles = u"";
+};
+
+// The command rows of every family, gathered so that they can be put into
+// the CommandTable in the order that decides partial matches.
+class CommandRows {
+public:
+    void add(std::span<const CommandRow> rows);
+    // Puts the names into `table`. For each name of `order`: the names of
+    // the row whose first name it is, or the one kana alias it is. Then the
+    // names `order` leaves out, row by row, each row's kana aliases after
+    // its names.
+    void registerInOrder(CommandTable &table, std::span<const char16_t *const> order) const;
+
+private:
+    std::vector<const CommandRow *> rows_;
+};
 
 // Binds the particles held in `bindSlots` (each slot holds its particle on
 // entry and its trimmed argument text, or "", on return). Re-marks the
@@ -106,7 +138,8 @@ QStringList orderParticles(const QString &arguments, const QStringList &joshi, i
 const QString &orderedArgumentText(const QString &arguments, const QStringList &joshi, int flags,
                                    QString &spare);
 
-// Registers every command row, in the order that decides partial matches.
-void registerAllCommands(CommandTable &table);
+// The engine's own commands (control structures, variables, calculation,
+// showing, running, waiting, ending); engine/command_rows.cpp.
+void registerEngineCommands(CommandRows &rows);
 
 }  // namespace orvel

@@ -8,8 +8,8 @@
 #include "number_text.h"
 #include "pattern.h"
 #include "text_search.h"
+#include "text_width.h"
 #include "variables.h"
-#include "library/text_width.h"
 
 #include <QFileInfo>
 #include <cmath>

@@ -3,14 +3,14 @@
 #include "engine.h"
 
 #include "calc_cache.h"
+#include "date_serial.h"
 #include "element_escape.h"
 #include "expression.h"
 #include "form_cache.h"
 #include "loader.h"
+#include "number_values.h"
 #include "program_channels.h"
 #include "script_text.h"
-#include "library/date_serial.h"
-#include "library/number_functions.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -39,13 +39,11 @@ QString languageVersionText()
     return QStringLiteral("1.55.") + QString::number(revision);
 }
 
-Engine::Engine(UserInteraction &user)
+Engine::Engine(UserInteraction &user, Registration registerBuiltIns)
     : user(user), calcCache(std::make_unique<CalcCache>()),
       statementForms(std::make_unique<StatementForms>())
 {
-    registerAllCommands(commands);
-    registerAllFunctions(functions);
-    registerAllSettings(settings);
+    registerBuiltIns(*this);
     files.emplace_back();
 }
 

@@ -5,6 +5,7 @@
 #include "command_table.h"
 #include "clipboard.h"
 #include "conditions.h"
+#include "function_table.h"
 #include "interfaces.h"
 #include "line_record.h"
 #include "nesting.h"
@@ -13,7 +14,6 @@
 #include "protection.h"
 #include "setting_table.h"
 #include "variables.h"
-#include "library/function_table.h"
 
 #include <QHash>
 #include <QVariant>
@@ -43,7 +43,10 @@ struct ErrorState {
 
 class Engine {
 public:
-    explicit Engine(UserInteraction &user);
+    // Fills a new engine's command, function and setting tables with the
+    // rows of every family, in the order the program puts them together.
+    using Registration = void (*)(Engine &engine);
+    Engine(UserInteraction &user, Registration registerBuiltIns);
     ~Engine();
     Engine(const Engine &) = delete;
     Engine &operator=(const Engine &) = delete;

@@ -5,6 +5,7 @@
 #include "expression.h"
 
 #include "engine.h"
+#include "function_table.h"
 #include "interfaces.h"
 #include "number_text.h"
 #include "text_join.h"
@@ -13,7 +14,6 @@
 #include "calc_cache.h"
 #include "form_cache.h"
 #include "keyed_table.h"
-#include "library/function_table.h"
 
 #include <QVarLengthArray>
 

@@ -3,7 +3,7 @@
 #include "program_channels.h"
 
 #include "engine.h"
-#include "library/function_table.h"
+#include "function_table.h"
 
 #include <QFile>
 

@@ -1,14 +1,14 @@
 // Decoding of script and text files.
 #include "script_text.h"
 
+#include "encodings.h"
+
 #include <QFile>
 #include <QStringDecoder>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "library/encodings.h"
 
 namespace orvel {
 

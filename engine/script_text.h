@@ -17,7 +17,7 @@ QString lineFeedsToCrLf(const QString &text);
 // The decoded text of a file, or nullopt when it cannot be read.
 std::optional<QString> readScriptFile(const QString &path);
 
-// Converts between CP932 bytes and text (library/encodings.h).
+// Converts between CP932 bytes and text (encodings.h).
 QString fromCp932(const QByteArray &bytes);
 QByteArray toCp932(const QString &text);
 

@@ -1,7 +1,4 @@
-// The SettingTable's items, in table order, and the handlers of the items
-// that belong to the engine itself. An item registered without a handler
-// is recognised (its assignment never makes a variable) but does nothing
-// until its family is wired.
+// The setting items that belong to the engine itself, with their handlers.
 #include "setting_table.h"
 
 #include "array_split.h"
@@ -79,33 +76,17 @@ void declareLocals(LineRecord &line, Engine &engine)
 
 }  // namespace
 
-void registerAllSettings(SettingTable &table)
+void registerEngineSettings(SettingTable &table)
 {
     static constexpr RegistrationRow<CommandHandler> rows[] = {
-        {nullptr, u"色,いろ"},
-        {nullptr, u"形,かたち"},
-        {nullptr, u"背景,はいけい"},
         {setTitle, u"タイトル"},
-        {nullptr, u"位置,いち"},
-        {nullptr, u"場所,ばしょ"},
-        {nullptr, u"向き,むき"},
-        {nullptr, u"太さ,ふとさ"},
         {setErrorMode, u"エラー"},
         {setProgressProcedure, u"処理状況"},
-        {nullptr, u"マウスカーソル"},
         {setWorkingFolder, u"作業フォルダ"},
-        {nullptr, u"音色,ねいろ,おんしょく"},
-        {nullptr, u"テンポ"},
-        {nullptr, u"JPEGプログレッシブ"},
-        {nullptr, u"JPEG圧縮率"},
         {setCommandLine, u"起動時設定"},
         {setSettingsFile, u"設定ファイル"},
         {declareLocals, u"ここだけの変数"},
-        {nullptr, u"文字サイズ"},
-        {nullptr, u"書体"},
-        {nullptr, u"押したキー"},
     };
-    table.reserve(table.size() + 2 * qsizetype(std::size(rows)));
     registerRows(table, rows);
 }
 

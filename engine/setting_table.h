@@ -10,7 +10,7 @@ using SettingEntry = TableEntry<CommandHandler>;
 
 class SettingTable : public KeyedTable<SettingEntry> {};
 
-// Registers every setting item.
-void registerAllSettings(SettingTable &table);
+// Registers the engine's own setting items (タイトル, エラー, 作業フォルダ ...).
+void registerEngineSettings(SettingTable &table);
 
 }  // namespace orvel

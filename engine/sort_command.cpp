@@ -3,13 +3,13 @@
 #include "variable_commands.h"
 
 #include "array_split.h"
+#include "date_serial.h"
 #include "element_escape.h"
 #include "engine.h"
+#include "kana_text.h"
 #include "number_text.h"
+#include "number_values.h"
 #include "text_search.h"
-#include "library/date_serial.h"
-#include "library/kana_functions.h"
-#include "library/number_functions.h"
 
 #include <QDate>
 

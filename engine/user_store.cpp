@@ -1,7 +1,7 @@
 // The per-user folder, and application settings kept in the registry store.
 #include "user_store.h"
 
-#include "library/registry_store.h"
+#include "registry_store.h"
 
 #include <QDir>
 #include <QFile>

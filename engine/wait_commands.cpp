@@ -1,10 +1,10 @@
 // 待機, 待て and 休憩, and the pause through which they let events run.
 #include "wait_commands.h"
 
+#include "date_serial.h"
 #include "engine.h"
+#include "number_values.h"
 #include "program_channels.h"
-#include "library/date_serial.h"
-#include "library/number_functions.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

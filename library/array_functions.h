@@ -3,7 +3,7 @@
 // (合計, 平均, 最大値, 最小値, 偏差値).
 #pragma once
 
-#include "function_table.h"
+#include "engine/function_table.h"
 
 namespace orvel {
 

@@ -1,14 +1,14 @@
 // File associations kept in the registry store, and shortcuts made as
 // desktop launcher files.
 #include "registry_commands.h"
-
 #include "encoded_files.h"
 #include "file_saving.h"
 #include "function_args.h"
-#include "registry_store.h"
+
 #include "engine/engine.h"
 #include "engine/expression.h"
 #include "engine/protection.h"
+#include "engine/registry_store.h"
 #include "engine/text_search.h"
 
 #include <QFile>

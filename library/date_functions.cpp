@@ -1,12 +1,13 @@
 // Date and time functions: the current date and time, the parts of a
 // date, interval arithmetic and differences, and the written forms.
-#include "date_serial.h"
 #include "function_args.h"
 #include "number_functions.h"
-#include "text_width.h"
+
+#include "engine/date_serial.h"
 #include "engine/engine.h"
 #include "engine/expression.h"
 #include "engine/number_text.h"
+#include "engine/text_width.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 // Reading and writing whole text files in a named encoding.
 #include "encoded_files.h"
 
-#include "encodings.h"
 #include "file_saving.h"
 
+#include "engine/encodings.h"
 #include "engine/engine.h"
 #include "engine/script_text.h"
 

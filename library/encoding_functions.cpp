@@ -2,13 +2,14 @@
 #include "encoding_functions.h"
 
 #include "base64.h"
-#include "byte_containers.h"
 #include "encoded_files.h"
-#include "encodings.h"
 #include "file_saving.h"
 #include "function_args.h"
+#include "simple_cipher.h"
 #include "url_form.h"
 
+#include "engine/byte_containers.h"
+#include "engine/encodings.h"
 #include "engine/engine.h"
 #include "engine/expression.h"
 #include "engine/protection.h"
@@ -189,5 +190,13 @@ void restoreBase64File(LineRecord &line, Engine &engine)
 }
 
 }  // namespace commands
+
+void registerEncodingCommands(CommandRows &rows)
+{
+    static constexpr CommandRow encodingRows[] = {
+        {commands::restoreBase64File, u"復元"},
+    };
+    rows.add(encodingRows);
+}
 
 }  // namespace orvel

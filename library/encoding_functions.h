@@ -3,11 +3,12 @@
 // text to a file.
 #pragma once
 
-#include "function_table.h"
+#include "engine/function_table.h"
 
 namespace orvel {
 
 void registerEncodingFunctions(FunctionTable &table);
+void registerEncodingCommands(CommandRows &rows);
 
 namespace commands {
 // 〈Base64テキストを「ファイル」に復元〉: decodes the text and replaces the

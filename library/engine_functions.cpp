@@ -1,9 +1,8 @@
 // Functions that answer from the engine's own state: the command line,
 // the last error, and the program's version and date.
-#include "date_serial.h"
-#include "function_table.h"
-
+#include "engine/date_serial.h"
 #include "engine/engine.h"
+#include "engine/function_table.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

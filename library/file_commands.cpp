@@ -1,11 +1,9 @@
 // The file and folder commands.
 #include "file_commands.h"
 
-#include "byte_containers.h"
 #include "csv_reader.h"
 #include "document_opener.h"
 #include "encoded_files.h"
-#include "encodings.h"
 #include "file_functions.h"
 #include "file_listing.h"
 #include "file_saving.h"
@@ -13,7 +11,9 @@
 #include "user_trash.h"
 
 #include "engine/array_split.h"
+#include "engine/byte_containers.h"
 #include "engine/element_escape.h"
+#include "engine/encodings.h"
 #include "engine/engine.h"
 #include "engine/expression.h"
 #include "engine/number_text.h"
@@ -602,5 +602,21 @@ void searchIn(LineRecord &line, Engine &engine)
 }
 
 }  // namespace commands
+
+void registerFileCommands(CommandRows &rows)
+{
+    static constexpr CommandRow fileRows[] = {
+        {commands::appendToFile, u"追加保存", u"ついかほぞん", 2},
+        {commands::saveFile, u"保存", u"ほぞん", 2},
+        {commands::openDocument, u"開け,開", u"ひらけ,ひら", 1},
+        {commands::searchIn, u"検索", u"", 1},
+        {commands::moveFiles, u"移動", u"いどう", 2},
+        {commands::copyFiles, u"コピー", u"", 1},
+        {commands::deleteFiles, u"削除", u"さくじょ", 1},
+        {commands::changeFileAttributes, u"ファイル属性変更", u"", 2},
+        {commands::renameFile, u"変更", u"へんこう", 2},
+    };
+    rows.add(fileRows);
+}
 
 }  // namespace orvel

@@ -8,13 +8,15 @@
 // ごみ箱, put things in the desktop's trash.
 #pragma once
 
-#include "engine/line_record.h"
+#include "engine/command_table.h"
 
 #include <QString>
 
 namespace orvel {
 
 class Engine;
+
+void registerFileCommands(CommandRows &rows);
 
 namespace commands {
 void saveFile(LineRecord &line, Engine &engine);              // 保存

@@ -3,15 +3,15 @@
 // folder function.
 #include "file_functions.h"
 
-#include "byte_containers.h"
 #include "csv_reader.h"
-#include "date_serial.h"
 #include "encoded_files.h"
-#include "encodings.h"
 #include "file_listing.h"
 #include "function_args.h"
 
 #include "engine/array_split.h"
+#include "engine/byte_containers.h"
+#include "engine/date_serial.h"
+#include "engine/encodings.h"
 #include "engine/engine.h"
 #include "engine/expression.h"
 #include "engine/resource_tables.h"

@@ -3,7 +3,7 @@
 // well-known folders. Registered by registerFileFunctions in table order.
 #pragma once
 
-#include "function_table.h"
+#include "engine/function_table.h"
 
 #include <QString>
 #include <optional>

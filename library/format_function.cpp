@@ -1,8 +1,7 @@
 // 書式, パーセント and 通貨形式: number, date, text and named patterns.
 #include "format_function.h"
 
-#include "date_serial.h"
-
+#include "engine/date_serial.h"
 #include "engine/number_text.h"
 
 #include <QDate>

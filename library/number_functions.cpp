@@ -4,17 +4,15 @@
 #include "number_functions.h"
 
 #include "function_args.h"
-#include "text_width.h"
+
 #include "engine/engine.h"
 #include "engine/expression.h"
 #include "engine/number_text.h"
+#include "engine/number_values.h"
+#include "engine/text_width.h"
 
-#include <chrono>
 #include <cmath>
-#include <cstring>
 #include <limits>
-#include <random>
-#include <unistd.h>
 
 namespace orvel {
 
@@ -23,36 +21,6 @@ namespace {
 // Degrees to radians: 3.14159 / 180, the value scripts have always used.
 constexpr double DegreeFactor = 0.017453277777777776;
 constexpr double Pi = 3.14159;
-
-quint64 clockSeed()
-{
-    const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-    return quint64(ticks) ^ (quint64(getpid()) << 32);
-}
-
-// The random number generator, and whether it has been seeded since the
-// run began. It is seeded from the clock when the first number is asked
-// for: a run that asks for none does not read the clock for it.
-struct RandomState {
-    std::mt19937_64 generator;
-    bool seeded = false;
-};
-
-RandomState &randomState()
-{
-    static RandomState state;
-    return state;
-}
-
-std::mt19937_64 &generator()
-{
-    RandomState &state = randomState();
-    if (!state.seeded) {
-        state.generator.seed(clockSeed());
-        state.seeded = true;
-    }
-    return state.generator;
-}
 
 // A double argument slot: the number the text reads as, else 0.
 double doubleArgument(const FunctionArguments &args, qsizetype i)
@@ -66,31 +34,6 @@ double powerOfTen(double k)
 }
 
 }  // namespace
-
-double numericValue(Engine &engine, const QString &argument)
-{
-    return toNumber(evaluateTerm(engine, argument));
-}
-
-void reseedRandom()
-{
-    randomState().seeded = false;
-}
-
-void seedRandom(double seed)
-{
-    quint64 bits = 0;
-    static_assert(sizeof bits == sizeof seed);
-    std::memcpy(&bits, &seed, sizeof bits);
-    RandomState &state = randomState();
-    state.generator.seed(bits);
-    state.seeded = true;
-}
-
-double nextRandom()
-{
-    return std::generate_canonical<double, 53>(generator());
-}
 
 QString checkedNumberText(double value)
 {

@@ -1,9 +1,8 @@
 // The numeric, date, colour and system-information functions, and the
-// helpers other families share with them: reading a number out of an
-// argument, and the run's random generator.
+// checked number result the family's handlers share.
 #pragma once
 
-#include "function_table.h"
+#include "engine/function_table.h"
 
 #include <QString>
 
@@ -14,19 +13,6 @@ class Engine;
 // Registers the family's rows in table order: dates and times, ＲＧＢ,
 // system information (with ＨＬＳ), then the numeric functions.
 void registerNumberFunctions(FunctionTable &table);
-
-// The argument evaluated as a term and read as a number: the whole value
-// when it is a numeric text, else the leading number of its narrow form,
-// else 0 (abc counts as 0, １２ab as 12).
-double numericValue(Engine &engine, const QString &argument);
-
-// The random generator of the run: reseeded from the clock when a run
-// starts, or from a given number (クリア of the random sequence). The
-// same seed gives the same sequence.
-void reseedRandom();
-void seedRandom(double seed);
-// The next random number, in [0, 1).
-double nextRandom();
 
 // A double as the result of a function: infinity is an overflow (raised
 // for callFunction to report), not-a-number a failure without message.

@@ -1,6 +1,6 @@
 // The function that tells how the program runs: 実行形式.
-#include "function_table.h"
 #include "engine/engine.h"
+#include "engine/function_table.h"
 
 namespace orvel {
 

@@ -48,3 +48,16 @@ void patternSubMatch(LineRecord &line, Engine &engine)
 }
 
 }  // namespace orvel::commands
+
+namespace orvel {
+
+void registerPatternCommands(CommandRows &rows)
+{
+    static constexpr CommandRow patternRows[] = {
+        {commands::patternSearch, u"パターン検索,パターンマッチ", u"", 1},
+        {commands::patternSubMatch, u"パターンサブマッチ", u"", 1},
+    };
+    rows.add(patternRows);
+}
+
+}  // namespace orvel

@@ -3,7 +3,7 @@
 // パターンサブマッチ.
 #pragma once
 
-#include "function_table.h"
+#include "engine/function_table.h"
 
 #include <QStringList>
 
@@ -12,6 +12,7 @@ namespace orvel {
 class Pattern;
 
 void registerPatternFunctions(FunctionTable &table);
+void registerPatternCommands(CommandRows &rows);  // pattern_commands.cpp
 
 // The matches of `pattern` in `text` as list elements, each escaped
 // (escapeElement). Without groups: one element per matched text, separator

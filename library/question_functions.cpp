@@ -3,8 +3,8 @@
 // through the user seam, so they work the same on the desktop and in a
 // terminal (--answer buttons, lines of standard input).
 #include "function_args.h"
-#include "function_table.h"
 #include "engine/engine.h"
+#include "engine/function_table.h"
 #include "engine/expression.h"
 #include "engine/named_values.h"
 #include "engine/number_text.h"

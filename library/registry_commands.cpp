@@ -1,13 +1,14 @@
 // The command 設定 and the registry and settings-file cases of 削除.
 #include "registry_commands.h"
 
-#include "byte_containers.h"
 #include "ini_file.h"
-#include "registry_store.h"
+
+#include "engine/byte_containers.h"
 #include "engine/engine.h"
 #include "engine/expression.h"
 #include "engine/number_text.h"
 #include "engine/protection.h"
+#include "engine/registry_store.h"
 #include "engine/text_search.h"
 
 #include <cmath>
@@ -239,6 +240,15 @@ bool deleteRegistryOrSettingItem(LineRecord &line, Engine &engine)
         return true;
     }
     return false;
+}
+
+void registerRegistryCommands(CommandRows &rows)
+{
+    static constexpr CommandRow registryRows[] = {
+        {commands::setCommand, u"設定", u"せってい", 2},
+        {commands::associate, u"関連づけ,関連付け", u"かんれんづけ", 2},
+    };
+    rows.add(registryRows);
 }
 
 }  // namespace orvel

@@ -10,11 +10,12 @@
 //   設定（レジストリの「HKEY_CURRENT_USER\Software\Test\n」,0）
 #pragma once
 
-#include "function_table.h"
+#include "engine/function_table.h"
 
 namespace orvel {
 
 void registerRegistryFunctions(FunctionTable &table);
+void registerRegistryCommands(CommandRows &rows);
 
 namespace commands {
 // 〈値を 先 に設定〉, type by で: the target cut at "の" chooses the

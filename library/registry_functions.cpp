@@ -1,14 +1,14 @@
 // The functions 設定, レジストリのサブキー一覧, レジストリの値一覧 and
 // 設定ファイル.
 #include "registry_commands.h"
-
 #include "function_args.h"
 #include "ini_file.h"
-#include "registry_store.h"
+
 #include "engine/element_escape.h"
 #include "engine/engine.h"
 #include "engine/expression.h"
 #include "engine/number_text.h"
+#include "engine/registry_store.h"
 
 namespace orvel {
 

@@ -3,7 +3,9 @@
 // the codes that name no character and the code units that have no code
 // are paired with each other in ascending order, so the mapping between
 // 16-bit codes and code units is one to one and every text comes back.
-#include "encodings.h"
+#include "simple_cipher.h"
+
+#include "engine/encodings.h"
 
 #include <array>
 #include <memory>

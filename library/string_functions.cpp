@@ -3,16 +3,16 @@
 // and character codes are those of CP932.
 #include "string_functions.h"
 
-#include "encodings.h"
 #include "format_function.h"
 #include "function_args.h"
-#include "kana_functions.h"
-#include "text_width.h"
 
+#include "engine/encodings.h"
 #include "engine/engine.h"
 #include "engine/expression.h"
+#include "engine/kana_text.h"
 #include "engine/number_text.h"
 #include "engine/text_search.h"
+#include "engine/text_width.h"
 #include "engine/variables.h"
 
 
@@ -456,5 +456,15 @@ void replaceInText(LineRecord &line, Engine &engine)
 }
 
 }  // namespace commands
+
+void registerStringCommands(CommandRows &rows)
+{
+    static constexpr CommandRow clipboardRows[] = {
+        {commands::replaceInText, u"置き換え,置換", u"", 1},
+        {commands::pasteText, u"貼り付け", u"", 1},
+        {commands::cutText, u"切り取り", u"", 1},
+    };
+    rows.add(clipboardRows);
+}
 
 }  // namespace orvel

@@ -2,11 +2,13 @@
 // 貼り付け, and the clipboard commands on text-holding controls.
 #pragma once
 
-#include "function_table.h"
+#include "engine/function_table.h"
 
 namespace orvel {
 
 void registerStringFunctions(FunctionTable &table);
+// The clipboard commands below.
+void registerStringCommands(CommandRows &rows);
 
 namespace commands {
 // 〈テキスト１を切り取り〉: the selection of a text control to the clipboard.

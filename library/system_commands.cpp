@@ -112,3 +112,20 @@ void logOffCommand(LineRecord &line, Engine &engine)
 }
 
 }  // namespace orvel::commands
+
+namespace orvel {
+
+void registerSystemCommands(CommandRows &rows)
+{
+    static constexpr CommandRow systemRows[] = {
+        {commands::startAndWaitCommand, u"起動して待", u"きどうしてまて", 1},
+        {commands::startProgramCommand, u"起動", u"きどう", 1},
+        {commands::restartSystemCommand, u"再起動", u"さいきどう", 1},
+        {commands::logOffCommand, u"ログオフ", u"", 1},
+        {commands::forcedLogOffCommand, u"強制終了", u"きょうせいしゅうりょう", 1},
+        {commands::standbyCommand, u"スタンバイ", u"", 1},
+    };
+    rows.add(systemRows);
+}
+
+}  // namespace orvel

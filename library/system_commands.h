@@ -2,9 +2,13 @@
 // スタンバイ, 強制終了 and ログオフ.
 #pragma once
 
-#include "engine/line_record.h"
+#include "engine/command_table.h"
 
-namespace orvel::commands {
+namespace orvel {
+
+void registerSystemCommands(CommandRows &rows);
+
+namespace commands {
 
 // 起動: starts the program of the を-argument's command line (the names of
 // the program alias table stand for their programs); それ := its process id.
@@ -20,4 +24,6 @@ void standbyCommand(LineRecord &line, Engine &engine);
 void forcedLogOffCommand(LineRecord &line, Engine &engine);
 void logOffCommand(LineRecord &line, Engine &engine);
 
-}  // namespace orvel::commands
+}  // namespace commands
+
+}  // namespace orvel

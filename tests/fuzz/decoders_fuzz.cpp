@@ -3,9 +3,10 @@
 // files. Texts that an encoder made must decode back unchanged.
 #include "fuzz_support.h"
 
+#include "engine/encodings.h"
 #include "engine/script_text.h"
 #include "library/base64.h"
-#include "library/encodings.h"
+#include "library/simple_cipher.h"
 #include "library/url_form.h"
 
 #include <cstdlib>

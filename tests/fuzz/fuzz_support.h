@@ -5,9 +5,10 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "engine/function_table.h"
 #include "library/array_functions.h"
 #include "library/encoding_functions.h"
-#include "library/function_table.h"
+#include "library/families.h"
 #include "library/number_functions.h"
 #include "library/pattern_functions.h"
 #include "library/string_functions.h"
@@ -72,7 +73,7 @@ inline Engine &pureEngine()
     static SilentUser user;
     static Engine *engine = [] {
         ensureApplication();
-        auto *e = new Engine(user);
+        auto *e = new Engine(user, registerFamilies);
         e->commands.clear();
         keepPureFunctions(e->functions);
         e->runState = RunState::Running;

@@ -33,7 +33,7 @@ Engine &scriptEngine()
     static fuzzing::SilentUser user;
     static Engine *engine = [] {
         fuzzing::ensureApplication();
-        auto *e = new Engine(user);
+        auto *e = new Engine(user, registerFamilies);
         CommandTable harmless;
         for (const CommandEntry &entry : e->commands.inOrder()) {
             if (isHarmlessCommand(entry.name))

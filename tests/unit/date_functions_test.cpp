@@ -2,7 +2,7 @@
 // arithmetic and differences, and the date functions with a pinned clock.
 #include "test_support.h"
 
-#include "library/date_serial.h"
+#include "engine/date_serial.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,13 @@
 // edge cases, detection, Base64, the URL form, byte containers and lists,
 // 簡易符号化, encoded files, and the functions and the command 復元.
 #include "library/base64.h"
-#include "library/byte_containers.h"
 #include "library/encoded_files.h"
 #include "library/encoding_functions.h"
-#include "library/encodings.h"
+#include "library/simple_cipher.h"
 #include "library/url_form.h"
 
+#include "engine/byte_containers.h"
+#include "engine/encodings.h"
 #include "engine/protection.h"
 #include "test_support.h"
 

@@ -124,6 +124,42 @@ TEST(EngineRun, RegistrationTextsSplitAtCommasWhetherLiteralOrMade)
               (QStringList{QStringLiteral("を"), QStringLiteral("から"), QStringLiteral("へ")}));
 }
 
+// The families' command rows meet in one partial-match order: the rows
+// in their order (each with all its names), then the kana aliases; a
+// command whose family is not built keeps its place.
+TEST(CommandTable, PartialMatchesFollowTheOrderOfTheFamiliesRows)
+{
+    struct Case {
+        const char16_t *verb;
+        const char16_t *found;
+    };
+    const Case cases[] = {
+        {u"追加保存する", u"追加保存"},      // before 保存 and 追加
+        {u"辞書保存せよ", u"辞書保存"},      // before 保存
+        {u"起動して待つ", u"起動して待"},    // before 起動
+        {u"再起動する", u"起動"},            // 起動 comes before 再起動
+        {u"ファイル属性変更せよ", u"ファイル属性変更"},
+        {u"ひょうじして保存", u"保存"},      // every kanji row before the kana
+        {u"ひょうじしてぬける", u"ぬける"},  // a kana name in a row's own names
+        {u"いれてひょうじ", u"いれ"},        // the kana in their own order
+        {u"とびこえ", u"とび"},
+        {u"画像コピーする", u"画像コピー"},  // not built, before コピー
+    };
+    TestEngine t;
+    for (const Case &c : cases) {
+        const CommandEntry *entry = t.engine.commands.findPartial(q(c.verb));
+        ASSERT_TRUE(entry) << q(c.verb).toStdString();
+        EXPECT_EQ(entry->name, q(c.found)) << q(c.verb).toStdString();
+    }
+    EXPECT_FALSE(t.engine.commands.find(q(u"画像コピー"))->handler);
+    // A kana alias runs its row's handler but takes none of its particles.
+    const CommandEntry *use = t.engine.commands.find(q(u"使う"));
+    const CommandEntry *useInKana = t.engine.commands.find(q(u"つかう"));
+    EXPECT_EQ(useInKana->handler, use->handler);
+    EXPECT_EQ(use->joshi, QStringList{q(u"として")});
+    EXPECT_TRUE(useInKana->joshi.isEmpty());
+}
+
 TEST(EngineRun, UnknownVerbReportsMessageOneEachTimeTheLineRuns)
 {
     TestEngine t;

@@ -5,11 +5,11 @@
 #include "library/csv_reader.h"
 #include "library/document_opener.h"
 #include "library/encoded_files.h"
-#include "library/encodings.h"
 #include "library/file_commands.h"
 #include "library/file_functions.h"
 #include "library/file_listing.h"
 
+#include "engine/encodings.h"
 #include "engine/protection.h"
 #include "test_support.h"
 

@@ -1,6 +1,6 @@
 // Settings files: reading entries, writing them back with comments and
 // untouched lines kept, removing entries and sections.
-#include "library/encodings.h"
+#include "engine/encodings.h"
 #include "library/ini_file.h"
 
 #include <QFile>

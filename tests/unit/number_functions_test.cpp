@@ -3,6 +3,7 @@
 #include "test_support.h"
 
 #include "engine/number_text.h"
+#include "engine/number_values.h"
 #include "engine/protection.h"
 #include "library/colour_text.h"
 #include "library/number_functions.h"

@@ -1,7 +1,7 @@
 // Numbers as texts: the numeric test, the leading-number reader, the
 // 15-digit writer, and the narrow/wide conversions.
 #include "engine/number_text.h"
-#include "library/text_width.h"
+#include "engine/text_width.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "test_support.h"
 
 #include "engine/loader.h"
+#include "engine/registry_store.h"
 #include "engine/user_store.h"
 #include "engine/variables.h"
 #include "library/registry_commands.h"
-#include "library/registry_store.h"
 
 #include <QDir>
 #include <QFile>

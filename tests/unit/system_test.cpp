@@ -332,7 +332,7 @@ TEST(PowerSeam, TheRecorderIsTheDefaultUnlessTheEnvironmentAllowsMore)
     for (const auto &c : cases) {
         EnvironmentValue allow("LUMORA_ALLOW_SYSTEM_EXIT", c.value);
         RecordingUser user;
-        Engine engine(user);
+        Engine engine(user, registerFamilies);
         ASSERT_NE(engine.power, nullptr);
         EXPECT_EQ(dynamic_cast<PowerRecorder *>(engine.power) != nullptr, c.recorder)
             << (c.value ? c.value : "(unset)");

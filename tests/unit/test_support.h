@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "library/families.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -57,7 +58,7 @@ public:
 // An engine with a recording user, ready to run program texts.
 struct TestEngine {
     RecordingUser user;
-    Engine engine{user};
+    Engine engine{user, registerFamilies};
 
     // Runs `program` as the main program and returns the boxes' texts.
     QStringList run(const QString &program)

@@ -4,12 +4,12 @@
 // (実行, 日本語処理, 報告).
 #include "test_support.h"
 
+#include "engine/date_serial.h"
 #include "engine/end_commands.h"
 #include "engine/power_seam.h"
 #include "engine/program_channels.h"
 #include "engine/protected_script.h"
 #include "engine/wait_commands.h"
-#include "library/date_serial.h"
 
 #include <QDir>
 #include <QFile>

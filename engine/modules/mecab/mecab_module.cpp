@@ -2,7 +2,7 @@
 // its system dictionary (IPADIC: the reading is the eighth feature).
 // Loaded only when a run asks for a reading, so ordinary runs start
 // without MeCab and its dictionary code.
-#include "library/kana_functions.h"
+#include "engine/kana_text.h"
 
 #include <mecab.h>
 

@@ -2,7 +2,7 @@
 // 1899-12-30 0:00, the date-text reader, the written forms and intervals.
 #include "date_serial.h"
 
-#include "engine/number_text.h"
+#include "number_text.h"
 
 #include <cmath>
 #include <ctime>

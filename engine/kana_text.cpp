@@ -1,7 +1,7 @@
 // Readings of Japanese text, asked of the MeCab module.
-#include "kana_functions.h"
+#include "kana_text.h"
 
-#include "engine/module_loader.h"
+#include "module_loader.h"
 
 namespace orvel {
 

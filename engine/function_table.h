@@ -2,8 +2,8 @@
 // values, with positional or particle-named arguments.
 #pragma once
 
-#include "engine/command_table.h"
-#include "engine/result_value.h"
+#include "command_table.h"
+#include "result_value.h"
 
 #include <cstddef>
 
@@ -65,8 +65,5 @@ struct CallResult {
 
 CallResult callFunction(Engine &engine, const NameKey &key, const QString &name,
                         const QString &arguments);
-
-// Registers every function family, in registration order.
-void registerAllFunctions(FunctionTable &table);
 
 }  // namespace orvel

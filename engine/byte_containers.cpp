@@ -1,7 +1,7 @@
 // Byte containers and byte lists.
 #include "byte_containers.h"
 
-#include "engine/number_text.h"
+#include "number_text.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 #include "registry_store.h"
 
 #include "byte_containers.h"
-#include "engine/user_store.h"
+#include "user_store.h"
 
 #include <QFile>
 

@@ -2,8 +2,8 @@
 // and the containment of everything a handler may throw.
 #include "function_table.h"
 
-#include "engine/engine.h"
-#include "engine/resource_tables.h"
+#include "engine.h"
+#include "resource_tables.h"
 
 #include <array>
 
