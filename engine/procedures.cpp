@@ -135,7 +135,7 @@ void registerProcedures(Engine &engine, int fileIndex)
                                box::IconWarning, name, QString(), int(i) + 1);
             return;
         }
-        engine.procedures.replace(Procedure{name, fileIndex, int(i) + 1, parameters, nullptr});
+        engine.procedures.replace(Procedure{name, fileIndex, int(i) + 1, parameters});
     }
 }
 

@@ -38,7 +38,7 @@ struct Procedure {
     int firstLine = 0;   // index of the first body line
     QString parameters;  // the parameter list text
     // `parameters` read, set when the entry enters the table.
-    std::shared_ptr<const ParameterList> parameterList;
+    std::shared_ptr<const ParameterList> parameterList = nullptr;
 };
 
 // The arguments of one call written in positional form (〈足す 1,2〉,
