@@ -97,7 +97,7 @@ namespace {
 // term then runs one frame nearer to the term.
 [[gnu::always_inline]] inline std::optional<ResultValue>
 lookupCall(Engine &engine, const QString &name, const NameKey &key, const QString &arguments,
-           const QString &term)
+           const QString &term, CallSite &site)
 {
     if (std::optional<ResultValue> element = getVariableValue(engine, key, name, arguments))
         return std::move(*element);
@@ -107,7 +107,7 @@ lookupCall(Engine &engine, const QString &name, const NameKey &key, const QStrin
         if (auto value = engine.objects->readValue(term))
             return std::move(*value);
     }
-    return callProcedureFunction(engine, name, arguments, &key);
+    return callProcedureFunction(engine, name, arguments, &key, &site);
 }
 
 // The lookups of a plain name, in the same manner.
@@ -191,6 +191,8 @@ struct TermForm {
     ArithmeticForm arithmetic;     // Arithmetic: the postfix form
     // The kept form of `right`, linked the first time it is used (partForm).
     mutable const TermForm *rightForm = nullptr;
+    // Call: the arguments as a procedure call cuts them, kept on the first call.
+    mutable CallSite callArguments;
 };
 
 namespace {
@@ -464,7 +466,7 @@ private:
     const TermLevel level(engine);
     if (level.refused())
         return QString();
-    if (auto value = lookupCall(engine, form.left, form.key, form.right, form.text))
+    if (auto value = lookupCall(engine, form.left, form.key, form.right, form.text, form.callArguments))
         return std::move(*value);
     return unknownTerm(engine, form.text, !form.right.isEmpty());
 }

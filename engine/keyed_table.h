@@ -89,6 +89,23 @@ public:
     // The entry added `position`-th.
     Entry &entryAt(qsizetype position) { return entries_[position]; }
     qsizetype size() const { return entries_.size(); }
+    // Removes the entries added after the first `count`, newest first. The
+    // newest entry's slot lies on no older entry's probe path (that slot was
+    // empty when each older entry was placed), so emptying it leaves every
+    // other lookup as it was.
+    void truncate(qsizetype count)
+    {
+        while (entries_.size() > count) {
+            const qsizetype position = entries_.size() - 1;
+            const size_t mask = slots_.size() - 1;
+            size_t i = keys_.back().hash & mask;
+            while (qsizetype(slots_[i]) - 1 != position)
+                i = (i + 1) & mask;
+            slots_[i] = 0;
+            keys_.pop_back();
+            entries_.removeLast();
+        }
+    }
     // Empties the table. A small one keeps its room, so that a table
     // emptied and filled again on every procedure call allocates nothing.
     void clear()

@@ -12,6 +12,8 @@ namespace orvel {
 class Engine;
 struct LineRecord;
 struct MarkedForm;
+struct NameList;
+struct CallArguments;
 class VariableTable;
 
 // A command or setting handler acts on the record of the line being run.
@@ -55,6 +57,11 @@ struct LineRecord {
     bool closesLoop = false;           // the line ends a block loop (繰り返し終わり)
     IfPart ifPart = IfPart::None;
     const MarkedForm *marked = nullptr;  // the last particles marked in work, kept by the parser
+    // Read from objectText the first time the line runs, for its later runs:
+    // the names a declaration of variables makes, and the arguments of a
+    // procedure call in positional form.
+    std::shared_ptr<const NameList> declaredNames;
+    std::shared_ptr<const CallArguments> callArguments;
 };
 
 struct ProgramFile {

@@ -55,6 +55,36 @@ Procedure *ProcedureTable::find(const QString &name)
     return const_cast<Procedure *>(std::as_const(*this).find(name));
 }
 
+// The parameter list text of a head read into its parameters: cut at its
+// commas, each part trimmed, empty parts left out.
+static ParameterList readParameters(const QString &text)
+{
+    ParameterList list;
+    auto names = std::make_shared<NameList>();
+    bool sawPlain = false;
+    for (const QString &piece : text.split(u',')) {
+        const QString part = trimBlanks(piece);
+        if (part.isEmpty())
+            continue;
+        QString name = part, particle;
+        const qsizetype close = part.indexOf(u'］');
+        if (part.startsWith(u'［') && close > 0) {
+            name = trimBlanks(part.mid(1, close - 1));
+            particle = trimBlanks(part.mid(close + 1));
+            if (particle.isEmpty() && sawPlain)
+                list.malformed = true;
+        } else {
+            sawPlain = true;
+        }
+        if (particle.isEmpty())
+            list.positional = true;
+        names->append(name);
+        list.particles << particle;
+    }
+    list.names = std::move(names);
+    return list;
+}
+
 void ProcedureTable::replace(const Procedure &procedure)
 {
     FormSpare<NameKey> spare;
@@ -70,7 +100,9 @@ void ProcedureTable::replace(const Procedure &procedure)
         }
         entries_ = std::move(kept);
     }
-    entries_.addKey(key, procedure);
+    Procedure &entry = entries_.addKey(key, procedure);
+    if (!entry.parameterList)
+        entry.parameterList = std::make_shared<const ParameterList>(readParameters(entry.parameters));
 }
 
 // --- loading -------------------------------------------------------------------
@@ -126,52 +158,6 @@ int addProgramFile(Engine &engine, const QString &text, const QString &fileName)
 
 namespace {
 
-struct Parameter {
-    QString name;
-    QString particle;  // "" for a positional parameter
-    bool bracketed = false;
-};
-
-struct ParameterList {
-    QVector<Parameter> parameters;
-    bool positional = false;  // some parameter has no particle
-    bool malformed = false;   // a bracketed name without particle after a positional one
-};
-
-ParameterList readParameters(const QString &text)
-{
-    ParameterList list;
-    bool sawPlain = false;
-    for (const QString &piece : text.split(u',')) {
-        const QString part = trimBlanks(piece);
-        if (part.isEmpty())
-            continue;
-        Parameter parameter;
-        const qsizetype close = part.indexOf(u'］');
-        if (part.startsWith(u'［') && close > 0) {
-            parameter.bracketed = true;
-            parameter.name = trimBlanks(part.mid(1, close - 1));
-            parameter.particle = trimBlanks(part.mid(close + 1));
-            if (parameter.particle.isEmpty() && sawPlain)
-                list.malformed = true;
-        } else {
-            parameter.name = part;
-            sawPlain = true;
-        }
-        if (parameter.particle.isEmpty())
-            list.positional = true;
-        list.parameters.append(parameter);
-    }
-    return list;
-}
-
-// The parameter list of a procedure, read once per list text.
-const ParameterList &parseParameters(const QString &text, FormSpare<ParameterList> &spare)
-{
-    static FormCache<ParameterList> lists;
-    return lists.get(text, spare, readParameters);
-}
-
 // The argument text of a positional call cut at its top-level commas,
 // each part trimmed.
 QStringList cutPositionalArguments(QString text)
@@ -190,12 +176,6 @@ QStringList cutPositionalArguments(QString text)
     }
     parts << trimBlanks(text.mid(start));
     return parts;
-}
-
-const QStringList &positionalArguments(const QString &text, FormSpare<QStringList> &spare)
-{
-    static FormCache<QStringList> argumentForms;
-    return argumentForms.get(text, spare, cutPositionalArguments);
 }
 
 // A call nested too deep: reported once, and every running procedure
@@ -278,37 +258,52 @@ LineRecord callingRecord(Engine &engine, const QString &argumentText, const Line
     return parseLine(argumentText, &engine.settings);
 }
 
-// An argument bound to a parameter of a call.
+// The positional arguments of `text` as the call site keeps them. A site
+// keeps the arguments of the text it first saw; a call whose text is
+// another (or that has no site) has them cut into `spare`.
+const CallArguments &positionalArguments(const QString &text, CallSite *site, CallSite &spare)
+{
+    if (site) {
+        if (!*site)
+            *site = std::make_shared<const CallArguments>(text);
+        if (TextEqual()((*site)->text, text))
+            return **site;
+    }
+    spare = std::make_shared<const CallArguments>(text);
+    return *spare;
+}
+
+// An argument bound to a parameter of a call: the i-th binding is that of
+// the i-th parameter.
 struct Binding {
     // The value is made where the binding holds it, by `make`: a value
     // moved in just after it was made would be read back before the
     // processor has finished writing it, and wait for that.
     Binding() = default;
     template <typename Make>
-    Binding(const QString *parameter, Make &&make, QString callerVariable = QString())
-        : parameter(parameter), value(make()), callerVariable(std::move(callerVariable))
+    Binding(Make &&make, QString callerVariable = QString())
+        : value(make()), callerVariable(std::move(callerVariable))
     {
     }
-    const QString *parameter = nullptr;  // kept by the parameter list of the call
-    TermValue value;                     // a whole number computed is kept as a number
-    QString callerVariable;              // the variable the argument named, if any
+    TermValue value;         // a whole number computed is kept as a number
+    QString callerVariable;  // the variable the argument named, if any
 };
 
 using Bindings = QVarLengthArray<Binding, 4>;
 
-// Binds `argument` to `parameter`. Only a by-reference procedure needs to
-// know which variable an argument names; for the others its value is all
-// (the same value: evaluating a term looks for a variable of its name first).
-void bind(Engine &engine, Bindings &bindings, bool byReference, const QString &parameter,
-          const QString &argument)
+// Binds `argument`, whose parsed form `form` links to, to the next
+// parameter. Only a by-reference procedure needs to know which variable an
+// argument names; for the others its value is all (the same value:
+// evaluating a term looks for a variable of its name first).
+void bind(Engine &engine, Bindings &bindings, bool byReference, const QString &argument,
+          const TermForm *&form)
 {
     const Lookup variable = byReference && !argument.isEmpty() ? getVariable(engine, argument) : Lookup();
     if (variable.found) {
-        bindings.emplace_back(&parameter, [&variable] { return TermValue{variable.value, std::nullopt}; },
-                              argument);
+        bindings.emplace_back([&variable] { return TermValue{variable.value, std::nullopt}; }, argument);
     } else {
-        bindings.emplace_back(&parameter, [&engine, &argument] {
-            return argument.isEmpty() ? TermValue() : evaluateWithNumber(engine, argument);
+        bindings.emplace_back([&engine, &argument, &form] {
+            return argument.isEmpty() ? TermValue() : evaluateLinkedWithNumber(engine, argument, form);
         });
     }
 }
@@ -338,12 +333,13 @@ void bind(Engine &engine, Bindings &bindings, bool byReference, const QString &p
 }
 
 // The arguments of a command-form call with positional parameters: the
-// calling line's object text cut at its commas.
-[[gnu::noinline]] QStringList commandPositionalArguments(Engine &engine, const QString &argumentText,
-                                                         const LineRecord *record)
+// calling line's object text cut at its commas, kept by the line's record.
+[[gnu::noinline]] const CallArguments &commandPositionalArguments(Engine &engine, const QString &argumentText,
+                                                                  LineRecord *record, CallSite &spare)
 {
-    FormSpare<QStringList> spare;
-    return positionalArguments(callingRecord(engine, argumentText, record).objectText, spare);
+    if (record)
+        return positionalArguments(record->objectText, &record->callArguments, spare);
+    return positionalArguments(parseLine(argumentText, &engine.settings).objectText, nullptr, spare);
 }
 
 // Binds the arguments of a call whose parameters are named by particles.
@@ -351,55 +347,56 @@ void bind(Engine &engine, Bindings &bindings, bool byReference, const QString &p
                                        const ParameterList &list, const QString &argumentText,
                                        bool commandForm, const LineRecord *record)
 {
-    QStringList particles;
-    for (const Parameter &parameter : list.parameters)
-        particles << parameter.particle;
     QStringList arguments;
     if (commandForm) {
         LineRecord marked = callingRecord(engine, argumentText, record);
-        arguments = particles;
+        arguments = list.particles;
         markParticles(marked, arguments);
     } else {
-        arguments = orderParticles(argumentText, particles, 0);
+        arguments = orderParticles(argumentText, list.particles, 0);
     }
-    for (qsizetype i = 0; i < list.parameters.size(); ++i)
-        bind(engine, bindings, byReference, list.parameters[i].name, arguments.value(i));
+    for (qsizetype i = 0; i < list.particles.size(); ++i) {
+        const TermForm *form = nullptr;
+        bind(engine, bindings, byReference, arguments.value(i), form);
+    }
 }
 
 // Writes the values of by-reference parameters back to the variables the
 // arguments named.
-[[gnu::noinline]] void writeBack(Engine &engine, const Bindings &bindings, VariableTable &locals)
+[[gnu::noinline]] void writeBack(Engine &engine, const Bindings &bindings, const NameList &names,
+                                 VariableTable &locals)
 {
-    for (const Binding &binding : bindings) {
-        if (binding.callerVariable.isEmpty())
+    for (qsizetype i = 0; i < bindings.size(); ++i) {
+        if (bindings[i].callerVariable.isEmpty())
             continue;
-        if (const QString *value = locals.valueOf(*binding.parameter))
-            setVariable(engine, binding.callerVariable, *value);
+        if (const Variable *parameter = locals.findKey(names.keys[size_t(i)]))
+            setVariable(engine, bindings[i].callerVariable, parameter->value());
     }
 }
 
 // The local table of a call, its parameters set to the bound values.
-std::shared_ptr<VariableTable> parameterTable(Engine &engine, const Bindings &bindings, bool keptList)
+std::shared_ptr<VariableTable> parameterTable(Engine &engine, const ParameterList &list,
+                                              const Bindings &bindings)
 {
     // A table given back by a call with the same parameters keeps their
-    // variables; only a kept parameter list names them for later calls.
-    VariableTable::ParameterNames names;
-    for (const Binding &binding : bindings)
-        names.append(binding.parameter);
+    // variables: they only take the new values.
+    const NameList &names = *list.names;
+    const qsizetype count = bindings.size();
     std::shared_ptr<VariableTable> locals = engine.localTables.take();
-    const bool held = locals->holdsParameters(names);
+    const bool held = locals->holdsParameters(names, count);
     if (!held)
         locals->clear();
-    for (qsizetype i = 0; i < bindings.size(); ++i) {
+    for (qsizetype i = 0; i < count; ++i) {
         const Binding &binding = bindings[i];
-        Variable &parameter = held ? locals->entryAt(i) : locals->assign(*binding.parameter, QString());
+        Variable &parameter =
+            held ? locals->entryAt(i) : locals->assignKey(names.keys[size_t(i)], names.names[i], QString());
         if (binding.value.numberOnly)
             parameter.setWholeNumber(qint64(*binding.value.number));
         else
             parameter.setValue(binding.value.written);
     }
-    if (!held && keptList)
-        locals->markParameters(names);
+    if (!held)
+        locals->markParameters(list.names, count);
     return locals;
 }
 
@@ -408,45 +405,42 @@ std::shared_ptr<VariableTable> parameterTable(Engine &engine, const Bindings &bi
 // its two callers, so that a call costs one frame less on the stack.
 [[gnu::always_inline]] inline void callProcedure(Engine &engine, const Procedure &found,
                                                  const QString &argumentText, bool commandForm,
-                                                 const LineRecord *record)
+                                                 LineRecord *record, CallSite *site)
 {
-    // Running the arguments or the body may change the table: what the call
-    // needs of the entry is read before either runs.
+    // Running the arguments or the body may replace the entry: the call
+    // keeps what it needs of it, its parameter list with a share of its own.
     if (!mayCall(engine, found.name))
         return;
     const bool byReference = byReferenceName(found.name);
     const int fileIndex = found.fileIndex;
     const int firstLine = found.firstLine;
+    const std::shared_ptr<const ParameterList> list = found.parameterList;
 
     Bindings bindings;
-    FormSpare<ParameterList> spareList;
-    const ParameterList &list = parseParameters(found.parameters, spareList);
-    if (list.parameters.isEmpty()) {
+    if (list->particles.isEmpty()) {
         if (reportUnwantedArguments(engine, found, argumentText, commandForm, record))
             return;
-    } else if (list.malformed) {
+    } else if (list->malformed) {
         engine.reportError(QStringLiteral("手順の（ ）で囲まれた必要な情報の指定が正しくありません。"), 99,
                            box::IconWarning);
         return;
-    } else if (list.positional) {
-        // The function form's argument text is cut where it is held, not
-        // copied: a copy's share count costs more than the rest of the cut.
-        FormSpare<QStringList> spare;
-        QStringList commandArguments;
-        const QStringList &arguments =
-            commandForm ? (commandArguments = commandPositionalArguments(engine, argumentText, record))
-                        : positionalArguments(argumentText, spare);
-        for (qsizetype i = 0; i < arguments.size() && i < list.parameters.size(); ++i)
-            bind(engine, bindings, byReference, list.parameters[i].name, arguments[i]);
+    } else if (list->positional) {
+        CallSite spare;
+        const CallArguments &arguments = commandForm
+                                             ? commandPositionalArguments(engine, argumentText, record, spare)
+                                             : positionalArguments(argumentText, site, spare);
+        const qsizetype count = std::min(arguments.parts.size(), list->particles.size());
+        for (qsizetype i = 0; i < count; ++i)
+            bind(engine, bindings, byReference, arguments.parts[i], arguments.forms[i]);
     } else {
-        bindByParticles(engine, bindings, byReference, list, argumentText, commandForm, record);
+        bindByParticles(engine, bindings, byReference, *list, argumentText, commandForm, record);
     }
     if (engine.stopRequested)
         return;
 
     std::shared_ptr<VariableTable> locals;
-    if (!list.parameters.isEmpty())
-        locals = parameterTable(engine, bindings, !spareList);
+    if (!bindings.isEmpty())
+        locals = parameterTable(engine, *list, bindings);
     // The table is handed over and taken back, not shared, so that no share
     // count changes on the way (whatever the body swaps in, it puts back;
     // a table its own declarations made is taken back with it).
@@ -456,31 +450,37 @@ std::shared_ptr<VariableTable> parameterTable(Engine &engine, const Bindings &bi
     locals = std::exchange(engine.locals, std::move(callerLocals));
 
     if (byReference && locals)
-        writeBack(engine, bindings, *locals);
+        writeBack(engine, bindings, *list->names, *locals);
     if (locals)
         engine.localTables.giveBack(std::move(locals));
 }
 
 }  // namespace
 
+CallArguments::CallArguments(const QString &text)
+    : text(text), parts(cutPositionalArguments(text)), forms(parts.size(), nullptr)
+{
+}
+
 bool callProcedureCommand(Engine &engine, const QString &name, const QString &argumentText,
-                          const LineRecord *record)
+                          LineRecord *record)
 {
     const Procedure *procedure = engine.procedures.find(name);
     if (!procedure)
         return false;
-    callProcedure(engine, *procedure, argumentText, true, record);
+    callProcedure(engine, *procedure, argumentText, true, record, nullptr);
     return true;
 }
 
 std::optional<ResultValue> callProcedureFunction(Engine &engine, const QString &name,
-                                                 const QString &argumentText, const NameKey *key)
+                                                 const QString &argumentText, const NameKey *key,
+                                                 CallSite *site)
 {
     const Procedure *procedure = key && !byReferenceName(name) ? engine.procedures.findKey(*key)
                                                               : engine.procedures.find(name);
     if (!procedure)
         return std::nullopt;
-    callProcedure(engine, *procedure, argumentText, false, nullptr);
+    callProcedure(engine, *procedure, argumentText, false, nullptr, site);
     return engine.lastResult;
 }
 

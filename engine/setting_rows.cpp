@@ -4,6 +4,7 @@
 #include "array_split.h"
 #include "element_escape.h"
 #include "engine.h"
+#include "text_search.h"
 
 #include <QDir>
 
@@ -65,13 +66,26 @@ void setSettingsFile(LineRecord &line, Engine &engine)
     engine.settingsFile = engine.evaluate(line.objectText);
 }
 
-// ここだけの変数は A,B: variables of this procedure, or of this file.
+// The names of a declaration: its text cut at the top-level separators,
+// each name unescaped and trimmed; empty ones are dropped.
+NameList declaredNames(Engine &engine, const QString &text)
+{
+    NameList names;
+    for (const QString &written : splitTopLevel(engine, text, false)) {
+        const QString name = trimBlanks(unescapeElement(written));
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names;
+}
+
+// ここだけの変数は A,B: variables of this procedure, or of this file. The
+// names are read from the line once, on its first run.
 void declareLocals(LineRecord &line, Engine &engine)
 {
-    QStringList names = splitTopLevel(engine, line.objectText, false);
-    for (QString &name : names)
-        name = unescapeElement(name);
-    declareLocalVariables(engine, names);
+    if (!line.declaredNames)
+        line.declaredNames = std::make_shared<const NameList>(declaredNames(engine, line.objectText));
+    declareLocalVariables(engine, *line.declaredNames);
 }
 
 }  // namespace

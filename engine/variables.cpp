@@ -1100,7 +1100,7 @@ void setVariableNumber(Engine &engine, const QString &name, double value)
     setVariable(engine, name, numberToText(value));
 }
 
-void declareLocalVariables(Engine &engine, const QStringList &names)
+void declareLocalVariables(Engine &engine, const NameList &names)
 {
     std::shared_ptr<VariableTable> *table = nullptr;
     if (engine.callerLine != -1)
@@ -1108,13 +1108,19 @@ void declareLocalVariables(Engine &engine, const QStringList &names)
     else
         table = &engine.currentFile().fileVariables;
     if (!*table) {
-        *table = std::make_shared<VariableTable>();
-        engine.fileScopes = engine.fileScopes || table != &engine.locals;
+        // A procedure without parameters takes its table from the pool, as
+        // calls with parameters do; the call gives it back when it returns.
+        if (table == &engine.locals) {
+            *table = engine.localTables.take();
+            (*table)->clear();
+        } else {
+            *table = std::make_shared<VariableTable>();
+            engine.fileScopes = true;
+        }
     }
-    for (const QString &written : names) {
-        const QString name = trimBlanks(written);
-        if (!name.isEmpty() && !(*table)->find(name))
-            (*table)->add(name, Variable(name, QString()));
+    for (size_t i = 0; i < names.keys.size(); ++i) {
+        if (!(*table)->findKey(names.keys[i]))
+            (*table)->addKey(names.keys[i], names.names[qsizetype(i)], QString());
     }
 }
 

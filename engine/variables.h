@@ -173,6 +173,19 @@ private:
     mutable bool keysBuilt_ = false;
 };
 
+// Names of variables read once from program text (a procedure's
+// parameters, the names a declaration makes), each with its lookup key.
+struct NameList {
+    QStringList names;          // as written
+    std::vector<NameKey> keys;  // lookup keys, one per name
+
+    void append(const QString &name)
+    {
+        names.append(name);
+        keys.push_back(keptKey(name));
+    }
+};
+
 // One scope: names compare without regard to letter case.
 class VariableTable : public KeyedTable<Variable> {
 public:
@@ -186,7 +199,11 @@ public:
     Variable &assign(const QString &name, const QString &value)
     {
         FormSpare<NameKey> spare;
-        const NameKey &key = lookupKey(name, spare);
+        return assignKey(lookupKey(name, spare), name, value);
+    }
+    // The same with the lookup key of `name` already made.
+    Variable &assignKey(const NameKey &key, const QString &name, const QString &value)
+    {
         if (Variable *v = findKey(key)) {
             v->setValue(value);
             return *v;
@@ -194,51 +211,48 @@ public:
         return addKey(key, name, value);
     }
 
-    // The names of a call's parameters: texts kept for as long as the
-    // program runs (a procedure's parsed parameter list), compared by where
-    // they are held.
-    using ParameterNames = QVarLengthArray<const QString *, 4>;
-    // True when the table holds the variables of `names`, in that order,
-    // and nothing else: a table given back by a call of the same procedure,
-    // whose variables the next call keeps and only gives new values.
-    bool holdsParameters(const ParameterNames &names) const
+    // True when the table holds the variables of the first `count` names
+    // of `layout`, in that order, and nothing else: a table given back by a
+    // call of the same procedure, whose variables the next call keeps and
+    // only gives new values. The table keeps a share of the layout it
+    // remembers, so the list it compares with is the same live list.
+    bool holdsParameters(const NameList &layout, qsizetype count) const
     {
-        if (parameters_.isEmpty() || parameters_.size() != names.size() || size() != names.size())
-            return false;
-        // Compared one by one: a call into the library's memory comparison
-        // costs more than these few pointers.
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            if (parameters_[i] != names[i])
-                return false;
-        }
-        return true;
+        return layout_.get() == &layout && layoutCount_ == count && size() == count;
     }
-    // Remembers that the table now holds the variables of `names` in order.
-    void markParameters(const ParameterNames &names)
+    // Remembers that the table now holds the variables of the first `count`
+    // names of `layout` in order (a table holding anything else remembers
+    // no layout).
+    void markParameters(std::shared_ptr<const NameList> layout, qsizetype count)
     {
-        parameters_.clear();
-        if (size() == names.size())
-            parameters_ = names;
+        layout_.reset();
+        if (size() == count) {
+            layout_ = std::move(layout);
+            layoutCount_ = count;
+        }
     }
     void clear()
     {
-        parameters_.clear();
+        layout_.reset();
         KeyedTable<Variable>::clear();
     }
     // Lets go of the values, keeping the variables of the parameters for a
-    // later call; any other table is emptied.
+    // later call (the variables the body declared after them go); any
+    // other table is emptied.
     void releaseValues()
     {
-        if (parameters_.isEmpty() || size() != parameters_.size()) {
+        if (!layout_ || size() < layoutCount_) {
             clear();
             return;
         }
+        truncate(layoutCount_);
         for (qsizetype i = 0; i < size(); ++i)
             entryAt(i).setValue(QString());
     }
 
 private:
-    ParameterNames parameters_;
+    std::shared_ptr<const NameList> layout_;
+    qsizetype layoutCount_ = 0;
 };
 
 // Tables for the variables of procedure calls: a call takes one and gives
@@ -308,6 +322,6 @@ QString *findVariableSlot(Engine &engine, const QString &name);
 // Declares `names` as variables of the running procedure, or of the
 // current file outside procedures; names already declared there keep
 // their values.
-void declareLocalVariables(Engine &engine, const QStringList &names);
+void declareLocalVariables(Engine &engine, const NameList &names);
 
 }  // namespace orvel

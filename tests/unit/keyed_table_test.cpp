@@ -60,3 +60,28 @@ TEST(KeyedTableKeys, CaselessComparisonsAgreeWithQt)
             << text.toStdString() << " / " << part.toStdString();
     }
 }
+
+TEST(KeyedTable, TruncatingKeepsTheOlderEntriesAndLetsTheNewerGo)
+{
+    // Enough names that some share a probe path with older ones.
+    constexpr int total = 40;
+    auto name = [](int i) { return QStringLiteral("v%1").arg(i); };
+    for (const int kept : {0, 1, 7, 23, total - 1, total}) {
+        KeyedTable<int> table;
+        for (int i = 0; i < total; ++i)
+            table.add(name(i), i);
+        table.truncate(kept);
+        ASSERT_EQ(table.size(), kept);
+        for (int i = 0; i < total; ++i) {
+            const int *found = table.find(name(i));
+            EXPECT_EQ(found ? *found : -1, i < kept ? i : -1) << kept << " " << i;
+        }
+        // The names let go are added again as new entries.
+        for (int i = kept; i < total; ++i)
+            table.add(name(i), 100 + i);
+        for (int i = 0; i < total; ++i) {
+            const int *found = table.find(name(i));
+            EXPECT_EQ(found ? *found : -1, i < kept ? i : 100 + i) << kept << " " << i;
+        }
+    }
+}
