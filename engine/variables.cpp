@@ -706,36 +706,67 @@ void writeElement(Variable &v, const Index &index, const ResultValue &value)
     }
 }
 
-// One place at which a name may be cut as a dictionary path, and for a
-// name of a few cuts the texts on either side of its "の", kept so that
-// each is found by its place. A name of many cuts keeps places only: its
-// texts would cost the square of its length.
-struct PathCut {
-    qsizetype at = 0;
-    QString prefix;
-    QString rest;
+// Where a name may be cut as a dictionary path 〈AのBのC〉: at a "の" that
+// is not inside brackets and leaves a non-empty prefix (the dictionary)
+// and rest (its key). A prefix is read as a path by the same rule over its
+// own text, where a bracket kind counts only when it is balanced over that
+// text: a "の" between brackets that the whole name leaves unbalanced may
+// be inside them for a prefix. So every "の" keeps the kinds open at it
+// and the kinds its prefix counts, and the cuts of any prefix follow from
+// these without the prefix being searched again.
+struct PathShape {
+    // The lengths of the prefixes ending at each "の" (but a first one),
+    // ascending, and last the length of the whole name.
+    QVector<qsizetype> ends;
+    QVector<quint8> open;     // per end: the kinds open there
+    QVector<quint8> counted;  // per end: the kinds that count in the text before it
+    // For a name of few cuts, the prefixes and the rests up to the end of
+    // the name, kept so that a short path read often makes no texts.
+    QStringList prefixes;
+    QStringList rests;
 };
 
 constexpr qsizetype MaxKeptCutTexts = 4;
 
-// The cuts of a name at "の", from the right: each leaves a non-empty
-// prefix and a non-empty rest.
-QVector<PathCut> findPathCuts(const QString &name)
+PathShape makePathShape(const QString &name)
 {
-    QVector<PathCut> cuts;
-    for (qsizetype p = findLastOutside(name, QStringLiteral("の"), name.size() - 2); p > 0;
-         p = findLastOutside(name, QStringLiteral("の"), p - 1))
-        cuts.append({p, QString(), QString()});
-    if (cuts.size() <= MaxKeptCutTexts) {
-        for (PathCut &cut : cuts) {
-            cut.prefix = name.left(cut.at);
-            cut.rest = name.mid(cut.at + 1);
+    constexpr BracketSet Kinds = brackets::Loader;
+    constexpr size_t KindCount = std::char_traits<char16_t>::length(Kinds.openers);
+    int opens[KindCount] = {};
+    int closes[KindCount] = {};
+    PathShape shape;
+    auto addEnd = [&](qsizetype end) {
+        quint8 open = 0, counted = 0;
+        for (size_t k = 0; k < KindCount; ++k) {
+            if (opens[k] != closes[k])
+                open |= quint8(1 << k);
+            else if (opens[k] > 0)
+                counted |= quint8(1 << k);
+        }
+        shape.ends.append(end);
+        shape.open.append(open);
+        shape.counted.append(counted);
+    };
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c == u'の' && i > 0)
+            addEnd(i);
+        for (size_t k = 0; k < KindCount; ++k) {
+            opens[k] += c == Kinds.openers[k];
+            closes[k] += c == Kinds.closers[k];
         }
     }
-    return cuts;
+    addEnd(name.size());
+    if (shape.ends.size() <= MaxKeptCutTexts + 1) {
+        for (const qsizetype end : shape.ends) {
+            shape.prefixes.append(name.left(end));
+            shape.rests.append(name.mid(end + 1));
+        }
+    }
+    return shape;
 }
 
-FormCache<QVector<PathCut>> pathCutForms;
+FormCache<PathShape> pathShapes;
 
 // True when `name` could be read as a dictionary path 〈AのB〉.
 bool mayBePath(const QString &name)
@@ -746,18 +777,114 @@ bool mayBePath(const QString &name)
     return name.size() >= 3 && std::find(begin, end, u'の') != end;
 }
 
-template <typename Visit>
-void forEachPathCut(const QString &name, Visit visit)
-{
-    if (!mayBePath(name))
-        return;
-    FormSpare<QVector<PathCut>> spare;
-    const QVector<PathCut> cuts = pathCutForms.get(name, spare, findPathCuts);
-    const bool kept = cuts.size() <= MaxKeptCutTexts;
-    for (const PathCut &cut : cuts) {
-        if (kept ? visit(cut.prefix, cut.rest) : visit(name.left(cut.at), name.mid(cut.at + 1)))
-            return;
+// A name read as a dictionary path. Its prefixes are named by their place
+// in the shape's `ends` (the last one standing for the whole name); each
+// is looked up at most once, and its key evaluated at most once, however
+// many longer prefixes contain it.
+class PathReader {
+public:
+    PathReader(Engine &engine, const QString &name, FormSpare<PathShape> &spare)
+        : engine_(engine), name_(name), shape_(pathShapes.get(name, spare, makePathShape)),
+          known_(shape_.ends.size())
+    {
     }
+
+    qsizetype whole() const { return shape_.ends.size() - 1; }
+
+    // The prefix `node` as a name.
+    QString prefix(qsizetype node) const
+    {
+        return shape_.prefixes.isEmpty() ? name_.left(shape_.ends[node]) : shape_.prefixes[node];
+    }
+    // The text between the cut `cut` of prefix `node` and its end.
+    QString rest(qsizetype cut, qsizetype node) const
+    {
+        const qsizetype from = shape_.ends[cut] + 1;
+        if (node == whole() && !shape_.rests.isEmpty())
+            return shape_.rests[cut];
+        return name_.mid(from, shape_.ends[node] - from);
+    }
+    // The first character of that text.
+    QChar restStart(qsizetype cut) const { return name_[shape_.ends[cut] + 1]; }
+
+    // The nearest cut of prefix `node` before the place `below`, -1 when
+    // there is none; the cuts of `node` from the right start at `node`.
+    qsizetype previousCut(qsizetype node, qsizetype below) const
+    {
+        const qsizetype last = shape_.ends[node] - 2;
+        for (qsizetype i = below - 1; i >= 0; --i) {
+            if (shape_.ends[i] <= last && !(shape_.open[i] & shape_.counted[node]))
+                return i;
+        }
+        return -1;
+    }
+
+    // The lookup of prefix `node`: a variable's value, else the entry
+    // under the rest of the longest prefix before it that is found; when
+    // that entry is missing, the dictionary's text, not found. The whole
+    // name (whose own variable the caller looked for) takes `index`.
+    const Lookup &lookup(qsizetype node, const QString &index = {});
+
+private:
+    Lookup readEntry(qsizetype node, qsizetype cut, const QString &index);
+
+    Engine &engine_;
+    const QString &name_;
+    const PathShape &shape_;
+    std::vector<std::optional<Lookup>> known_;
+};
+
+const Lookup &PathReader::lookup(qsizetype node, const QString &index)
+{
+    // Each prefix waits for the lookups of its cuts from the right, until
+    // one is found: a stack instead of calls, so that a long path cannot
+    // exhaust the call stack.
+    struct Step {
+        qsizetype node;
+        qsizetype cut = -1;
+        bool started = false;
+    };
+    std::vector<Step> steps{{node}};
+    while (!steps.empty()) {
+        Step &step = steps.back();
+        if (!step.started) {
+            step.started = true;
+            if (step.node != whole()) {
+                if (const Variable *v = findVariable(engine_, prefix(step.node))) {
+                    known_[step.node] = Lookup{true, v->value()};
+                    steps.pop_back();
+                    continue;
+                }
+            }
+            step.cut = previousCut(step.node, step.node);
+        }
+        while (step.cut >= 0 && known_[step.cut] && !known_[step.cut]->found)
+            step.cut = previousCut(step.node, step.cut);
+        if (step.cut >= 0 && !known_[step.cut]) {
+            const Step next{step.cut};
+            steps.push_back(next);
+            continue;
+        }
+        const QString &entryIndex = step.node == whole() ? index : QString();
+        known_[step.node] = step.cut < 0 ? Lookup{} : readEntry(step.node, step.cut, entryIndex);
+        steps.pop_back();
+    }
+    return *known_[node];
+}
+
+// The entry of prefix `node` in the dictionary of its cut `cut`.
+Lookup PathReader::readEntry(qsizetype node, qsizetype cut, const QString &index)
+{
+    const QString dictionary = known_[cut]->value;
+    const QString key = engine_.evaluate(rest(cut, node));
+    const Variable *v = findVariable(engine_, prefix(cut));
+    const std::optional<QString> entry = v ? v->dictGet(key) : dictGet(dictionary, key);
+    if (!entry)
+        return {false, dictionary};
+    if (index.isEmpty())
+        return {true, *entry};
+    const Variable held(QString(), *entry);
+    return {true, readElement(engine_, held, readIndex(engine_, index, true), name_)};
 }
 
 // The first "（" or "(" of a name that is not inside 「」.
@@ -827,27 +954,6 @@ QString *findVariableSlot(Engine &engine, const QString &name)
 
 namespace {
 
-// The lookups of the prefixes of one name made while it is read as a
-// dictionary path, by prefix length: a prefix is looked up once however
-// many longer prefixes contain it, so a name with many "の" costs
-// polynomial time, not exponential.
-using PrefixLookups = QHash<qsizetype, Lookup>;
-
-Lookup lookupName(Engine &engine, const QString &name, const QString &index, PrefixLookups &prefixes);
-
-// A prefix of the name being read. One that is a path itself, whose own
-// lookup tries every cut again, is looked up once; a plain one costs one
-// table lookup and is not kept.
-Lookup lookupPrefix(Engine &engine, const QString &prefix, PrefixLookups &prefixes)
-{
-    if (prefix.size() < 3 || !prefix.contains(u'の'))
-        return lookupName(engine, prefix, QString(), prefixes);
-    auto known = prefixes.constFind(prefix.size());
-    if (known == prefixes.constEnd())
-        known = prefixes.insert(prefix.size(), lookupName(engine, prefix, QString(), prefixes));
-    return *known;
-}
-
 // The value of the variable `v` that `name` names (with lookup `key`, when
 // the caller has it), or of its element; with `keepWhole`, a field that is
 // a whole number is given as that number.
@@ -877,41 +983,6 @@ Lookup readHeld(Engine &engine, Variable *v, const QString &name, const NameKey 
     return value ? Lookup{true, std::move(*value).text()} : Lookup{};
 }
 
-// A name that no scope holds, read as a dictionary path: the longest
-// prefix that is a variable is the dictionary, the rest its key.
-Lookup lookupPath(Engine &engine, const QString &name, const QString &index, PrefixLookups &prefixes)
-{
-    Lookup result;
-    forEachPathCut(name, [&](const QString &prefix, const QString &rest) {
-        const Lookup dictionary = lookupPrefix(engine, prefix, prefixes);
-        if (!dictionary.found)
-            return false;
-        const QString key = engine.evaluate(rest);
-        const Variable *v = findVariable(engine, prefix);
-        const std::optional<QString> entry = v ? v->dictGet(key) : dictGet(dictionary.value, key);
-        if (!entry) {
-            result = {false, dictionary.value};
-            return true;
-        }
-        result.found = true;
-        if (index.isEmpty()) {
-            result.value = *entry;
-        } else {
-            const Variable held(QString(), *entry);
-            result.value = readElement(engine, held, readIndex(engine, index, true), name);
-        }
-        return true;
-    });
-    return result;
-}
-
-Lookup lookupName(Engine &engine, const QString &name, const QString &index, PrefixLookups &prefixes)
-{
-    if (Variable *v = findVariable(engine, name))
-        return readHeld(engine, v, name, nullptr, index);
-    return lookupPath(engine, name, index, prefixes);
-}
-
 }  // namespace
 
 Lookup getVariable(Engine &engine, const QString &name, const QString &index)
@@ -925,8 +996,9 @@ namespace {
 // A name that no scope holds and that may be a dictionary path, read as one.
 Lookup lookupUnheld(Engine &engine, const QString &name, const QString &index)
 {
-    PrefixLookups prefixes;
-    return lookupPath(engine, name, index, prefixes);
+    FormSpare<PathShape> spare;
+    PathReader path(engine, name, spare);
+    return path.lookup(path.whole(), index);
 }
 
 }  // namespace
@@ -1020,6 +1092,60 @@ void assignElement(Engine &engine, const QString &name, const TargetForm &target
     setVariable(engine, base, held.value());
 }
 
+// `name` given `value` as a plain name: created globally when no scope
+// holds it.
+void assignPlain(Engine &engine, const QString &name, const QString &value)
+{
+    if (Variable *v = findVariable(engine, name))
+        v->setValue(value);
+    else
+        engine.globals.add(name, Variable(name, value));
+}
+
+// 〈設定のキー〉 when 設定 is a variable, 〈Xの「キー」〉: an entry given
+// `value`. The dictionary is the longest prefix that is found, or that is
+// followed by a key written as a literal, even when it is no variable
+// yet. A prefix that is no variable is itself a path: its new text (the
+// entry set in its current text) is assigned to it in turn, and so on
+// outwards until a variable or a plain name takes the value. False when
+// `name` has no such prefix.
+bool assignPath(Engine &engine, const QString &name, QString value)
+{
+    if (!mayBePath(name))
+        return false;
+    FormSpare<PathShape> spare;
+    PathReader path(engine, name, spare);
+    for (qsizetype node = path.whole();;) {
+        qsizetype cut = path.previousCut(node, node);
+        for (; cut >= 0; cut = path.previousCut(node, cut)) {
+            const QChar start = path.restStart(cut);
+            if (start == u'「' || start == u'［' || path.lookup(cut).found)
+                break;
+        }
+        if (cut < 0) {
+            if (node == path.whole())
+                return false;
+            assignPlain(engine, path.prefix(node), value);
+            return true;
+        }
+        const QString key = engine.evaluate(path.rest(cut, node));
+        if (key.isEmpty()) {
+            reportEmptyKey(engine);
+            return true;
+        }
+        const QString dictionary = path.prefix(cut);
+        if (Variable *v = findVariable(engine, dictionary)) {
+            v->dictSet(key, value);
+            return true;
+        }
+        const Lookup &current = path.lookup(cut);
+        Variable held(QString(), current.found ? current.value : QString());
+        held.dictSet(key, value);
+        value = held.value();
+        node = cut;
+    }
+}
+
 }  // namespace
 
 void setVariable(Engine &engine, const QString &name, QString value)
@@ -1039,35 +1165,8 @@ void setVariable(Engine &engine, const QString &name, QString value)
         return;
     }
 
-    // A dictionary entry: 〈設定のキー〉 when 設定 is a variable, 〈Xの「キー」〉.
-    bool done = false;
-    forEachPathCut(name, [&](const QString &prefix, const QString &rest) {
-        const bool literal = rest.startsWith(u'「') || rest.startsWith(u'［');
-        if (!literal && !getVariable(engine, prefix).found)
-            return false;
-        done = true;
-        const QString key = engine.evaluate(rest);
-        if (key.isEmpty()) {
-            reportEmptyKey(engine);
-            return true;
-        }
-        if (Variable *v = findVariable(engine, prefix)) {
-            v->dictSet(key, value);
-            return true;
-        }
-        const Lookup current = getVariable(engine, prefix);
-        Variable held(QString(), current.found ? current.value : QString());
-        held.dictSet(key, value);
-        setVariable(engine, prefix, held.value());
-        return true;
-    });
-    if (done)
-        return;
-
-    if (Variable *v = findVariable(engine, name))
-        v->setValue(value);
-    else
-        engine.globals.add(name, Variable(name, value));
+    if (!assignPath(engine, name, value))
+        assignPlain(engine, name, value);
 }
 
 const NameKey *plainTargetKey(const QString &name)

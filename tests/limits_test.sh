@@ -74,6 +74,13 @@ check long-sequence 0 "50000" "" sequence.kiv
 printf 'X＝1%s\nXを表示\n' "$(repeat '＋1' 199999)" > sum.kiv
 check long-sum 0 "200000" "" sum.kiv
 
+# Dictionaries nested 600 deep, written and read through one path of
+# "の"; an entry added beside the outermost keeps the deep one.
+path=$(for i in $(seq 599); do printf 'の「k%d」' "$i"; done)
+printf 'A%sの「last」は 「深い」\nAの「other」は 2\nX＝A%sの「last」\nXを表示\nX＝Aの「other」\nXを表示\n' \
+  "$path" "$path" > paths.kiv
+check long-path 0 "$(printf '深い\n2')" "" paths.kiv
+
 # Nested もし, 繰り返し and 分岐: 1,000 levels run; the next ends the run.
 # nested N OPENER END: N blocks, one inside the other, around one line.
 nested() { repeat "$2\\n" "$1"; printf '「中」を表示\n'; repeat "$3\\n" "$1"; printf '「後」を表示\n'; }
