@@ -67,7 +67,7 @@ void print(FILE *stream, const QString &text)
 
 // The path of this program's executable file, read from the link that the
 // system keeps for it. The file classes are not used for this, nor for the
-// name below: their first use costs every start a part of a millisecond.
+// name below, which a start otherwise does without.
 QString executablePath()
 {
     char target[PATH_MAX];
@@ -171,8 +171,8 @@ int runInvocation(const Invocation &inv, const RunSurroundings &at)
 
 // Ends a console run once its engine, and everything the script opened
 // with it, is gone: what the libraries would still do at exit only frees
-// memory that the system takes back anyway, and running their clean-up
-// code, page by page, costs every run a good part of a millisecond. Under
+// memory that the system takes back anyway, so their clean-up code is
+// not run. Under
 // the address sanitizer a run ends the usual way, so that leaks are still
 // looked for.
 int endConsoleRun(int status)

@@ -20,8 +20,8 @@ std::optional<QString> askForScript(UserInteraction &user)
     return chosen;
 }
 
-// The working folder, ending with "/". Read with the system's call: the
-// file classes' first use costs every start a part of a millisecond.
+// The working folder, ending with "/". Read with the system's call, like
+// the other paths of a start, without the file classes.
 static QString workingFolder()
 {
     char buffer[PATH_MAX];

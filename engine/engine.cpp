@@ -103,9 +103,9 @@ static void enterScriptFolder(const QString &fileName)
     const qsizetype cut = path.lastIndexOf(u'/');
     if (cut < 0)
         return;
-    // The system's call, not the folder class's, whose first use costs a
-    // run a part of a millisecond. A folder that cannot be entered leaves
-    // the working folder as it was.
+    // The system's call, not the folder class's, which a run otherwise
+    // does without. A folder that cannot be entered leaves the working
+    // folder as it was.
     [[maybe_unused]] const int entered = ::chdir(QFile::encodeName(path.left(cut + 1)).constData());
 }
 

@@ -62,9 +62,9 @@ QString lineFeedsToCrLf(const QString &text)
 namespace {
 
 // The whole content of the file at `path`, read with the system's own
-// calls: a script is read at every start, and the first use of the file
-// classes (a file object, its buffer, its engine) costs a run a quarter of
-// a millisecond in code that is read in for it.
+// calls: a script is read at every start, and the file classes (a file
+// object, its buffer, its engine) would bring in code a run otherwise does
+// without.
 std::optional<QByteArray> readWholeFile(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);

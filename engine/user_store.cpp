@@ -14,8 +14,8 @@ namespace orvel {
 namespace {
 
 // Makes `folder` and the folders above it that are missing. Made with the
-// system's calls: the folder is looked at on every start, and the first use
-// of the folder classes costs a run a part of a millisecond.
+// system's calls: the folder is looked at on every start, and the folder
+// classes would bring in code a run otherwise does without.
 void makeFolders(const QString &folder)
 {
     const QByteArray path = QFile::encodeName(folder);
