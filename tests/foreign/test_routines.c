@@ -1,6 +1,8 @@
 /* Routines that the foreign-call script cases call through 呼び出せ. */
 #undef NDEBUG /* the assertion below must be checked in every build */
+#define _GNU_SOURCE
 #include <assert.h>
+#include <dlfcn.h>
 #include <ctype.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -100,6 +102,11 @@ int end_process(int how)
         raise(SIGTRAP);
         break;
     case 3: {
+        /* Under the address sanitizer its own allocator finds the second
+           free and ends the process itself; the C library's answer to a
+           double free, abort(), is then given directly. */
+        if (dlsym(RTLD_DEFAULT, "__asan_init"))
+            abort();
         char *volatile block = malloc(16);
         free(block);
         free(block);
