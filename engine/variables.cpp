@@ -14,6 +14,8 @@
 #include "text_join.h"
 #include "text_search.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cmath>
 
@@ -831,7 +833,9 @@ private:
     Engine &engine_;
     const QString &name_;
     const PathShape &shape_;
-    std::vector<std::optional<Lookup>> known_;
+    // One entry a prefix; held in place for paths of usual length, so that
+    // a read of one costs no allocation.
+    QVarLengthArray<std::optional<Lookup>, 8> known_;
 };
 
 const Lookup &PathReader::lookup(qsizetype node, const QString &index)
@@ -844,7 +848,8 @@ const Lookup &PathReader::lookup(qsizetype node, const QString &index)
         qsizetype cut = -1;
         bool started = false;
     };
-    std::vector<Step> steps{{node}};
+    QVarLengthArray<Step, 8> steps;
+    steps.push_back(Step{node});
     while (!steps.empty()) {
         Step &step = steps.back();
         if (!step.started) {
