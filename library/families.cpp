@@ -58,7 +58,6 @@ void registerCommands(CommandTable &table)
     CommandRows rows;
     registerEngineCommands(rows);
     registerFileCommands(rows);
-    registerMakeCommand(rows);
     registerSystemCommands(rows);
     registerRegistryCommands(rows);
     registerPatternCommands(rows);

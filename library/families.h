@@ -14,10 +14,6 @@ class SettingTable;
 // program is made with (Engine engine(user, registerFamilies)).
 void registerFamilies(Engine &engine);
 
-// The row of 作れ, which makes folders and shortcuts itself and hands every
-// other kind to the object runtime (make_command.cpp).
-void registerMakeCommand(CommandRows &rows);
-
 // The rows of the commands and settings whose families are not built into
 // this program (absent_families.cpp).
 void registerAbsentCommands(CommandRows &rows);

@@ -7,6 +7,7 @@
 #include "file_functions.h"
 #include "file_listing.h"
 #include "file_saving.h"
+#include "make_command.h"
 #include "registry_commands.h"
 #include "user_trash.h"
 
@@ -615,6 +616,7 @@ void registerFileCommands(CommandRows &rows)
         {commands::deleteFiles, u"削除", u"さくじょ", 1},
         {commands::changeFileAttributes, u"ファイル属性変更", u"", 2},
         {commands::renameFile, u"変更", u"へんこう", 2},
+        {commands::make, u"作れ,作", u"つく", 1},
     };
     rows.add(fileRows);
 }

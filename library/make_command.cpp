@@ -1,8 +1,6 @@
 // 作れ: choosing by the kind text what is made.
 #include "make_command.h"
 
-#include "families.h"
-
 #include "file_commands.h"
 #include "registry_commands.h"
 #include "engine/command_table.h"
@@ -33,15 +31,3 @@ void make(LineRecord &line, Engine &engine)
 }
 
 }  // namespace orvel::commands
-
-namespace orvel {
-
-void registerMakeCommand(CommandRows &rows)
-{
-    static constexpr CommandRow makeRows[] = {
-        {commands::make, u"作れ,作", u"つく", 1},
-    };
-    rows.add(makeRows);
-}
-
-}  // namespace orvel
